@@ -1,0 +1,7 @@
+#include "SetupBuilderApp.h"
+
+SetupBuilderApp theApp;
+
+bool SetupBuilderApp::InitInstance() {
+    return false;
+}

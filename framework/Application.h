@@ -1,0 +1,22 @@
+#pragma once
+#include "NonCopyable.h"
+
+class Window;
+
+// The program's application object: one global instance of a derived class. The
+// framework's entry point calls InitInstance; when it returns false the program ends
+// at once, otherwise a message loop runs until the main window posts WM_QUIT.
+class Application : private NonCopyable {
+public:
+    Application();
+    virtual ~Application();
+
+    virtual bool InitInstance() = 0;
+
+    static Application* Get() { return s_instance; }
+
+    Window* m_mainWindow;
+
+private:
+    static Application* s_instance;
+};

@@ -1,0 +1,7 @@
+#include "ResourceModule.h"
+
+static HMODULE s_module = 0;
+
+HMODULE GetResourceModule() { return s_module ? s_module : ::GetModuleHandleA(0); }
+
+void SetResourceModule(HMODULE module) { s_module = module; }

@@ -1,0 +1,53 @@
+#pragma once
+#include <stdio.h>
+
+#include "framework/String.h"
+#include "framework/StringList.h"
+
+class ArchiveWriter;
+
+// Turns one project's settings into an installer: the runtime image carried as the
+// builder's own resource, with the package archive added to it as a resource. Build shows
+// its own failure messages and returns whether the installer was written.
+class PackageBuilder {
+public:
+    PackageBuilder();
+    ~PackageBuilder();
+
+    void ClearFiles();
+    void SetProjectName(String name);
+    void AddFile(String path);
+    void SetWebCaption(String caption);
+    void SetWebUrl(String url);
+    // Replace the text with the file's content up to its first NUL; empty when the file
+    // is missing, unreadable or empty.
+    void LoadLicenseText(String path);
+    void LoadInfoText(String path);
+    void SetTargetOsMask(int mask);
+    void SetOutputPath(String path);
+
+    bool Build();
+
+private:
+    PackageBuilder(const PackageBuilder&);
+    PackageBuilder& operator=(const PackageBuilder&);
+
+    bool AddConfigEntry();
+    bool AddInputFiles();
+    bool OpenOutputFile();
+    bool WriteRuntimeImage();
+    bool StorePackageResource();
+
+    StringList m_files;
+    String m_productName;
+    String m_webCaption;
+    String m_webUrl;
+    int m_targetOsMask;
+    String m_outputPath;
+    String m_licenseText;
+    String m_infoText;
+    ArchiveWriter* m_archive;
+    FILE* m_output;
+    const unsigned char* m_packageBytes;
+    unsigned m_packageSize;
+};

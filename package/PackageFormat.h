@@ -1,0 +1,30 @@
+#pragma once
+// The package that the builder stores in every installer and the runtime reads back:
+// a ZIP archive held in the resource IDR_EXE/130 of the installer, whose entry 0 is the
+// configuration record and whose further entries are the shipped files. Builder and
+// runtime both include this header, so writer and reader cannot drift apart.
+
+#define PACKAGE_RESOURCE_TYPE "IDR_EXE"
+enum {
+    PACKAGE_RESOURCE_ID = 130,
+    PACKAGE_RESOURCE_LANGUAGE = 0,        // neutral: the package resource in an installer
+    RUNTIME_RESOURCE_LANGUAGE = 0x0409,   // English (US): the runtime image in the builder
+    PACKAGE_CAPACITY = 10000000,          // an archive holds at most one byte less
+};
+#define PACKAGE_CONFIG_ENTRY_NAME "file.dat"
+
+// ZIP fields that every entry of a package carries.
+enum {
+    PACKAGE_VERSION_MADE_BY = 0x0B17,     // host system 11, specification 2.3
+    PACKAGE_VERSION_NEEDED = 20,
+    PACKAGE_COMPRESSION_LEVEL = 8,
+    PACKAGE_FLAGS_DEFLATED = 0x0002,
+};
+
+// The entry name of a shipped file: the text after the last "\", "/" or ":" of its input
+// path, walked byte by byte.
+const char* EntryNameFromPath(const char* path);
+
+// True when the entry is stored rather than deflated: its extension (from the last ".")
+// is one of the archive formats that do not compress further.
+bool IsStoredEntryName(const char* name);

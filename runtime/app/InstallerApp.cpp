@@ -1,0 +1,7 @@
+#include "InstallerApp.h"
+
+InstallerApp theApp;
+
+bool InstallerApp::InitInstance() {
+    return false;
+}
