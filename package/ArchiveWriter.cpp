@@ -1,6 +1,7 @@
 #include "ArchiveWriter.h"
 
 #include <string.h>
+#include <new>
 
 #include "zip.h"
 #include "PackageFormat.h"
@@ -94,7 +95,7 @@ ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
     if (capacity == 0) return 0;
     void* bytes = ::VirtualAlloc(0, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!bytes) return 0;
-    ArchiveWriter* writer = new ArchiveWriter;
+    ArchiveWriter* writer = new (std::nothrow) ArchiveWriter;
     if (!writer) {
         ::VirtualFree(bytes, 0, MEM_RELEASE);
         return 0;

@@ -20,8 +20,9 @@ static String LoadTextFile(const String& path) {
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) return text;
+    // A String holds at most an int's worth of bytes.
     DWORD size = ::GetFileSize(file, 0);
-    char* buffer = size != INVALID_FILE_SIZE && size > 0 ? text.GetBuffer((int)size) : 0;
+    char* buffer = size > 0 && size < 0x7FFFFFFF ? text.GetBuffer((int)size) : 0;
     if (buffer) {
         DWORD read = 0;
         if (!::ReadFile(file, buffer, size, &read, 0)) read = 0;

@@ -182,7 +182,7 @@ TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
 // How a failing case is prepared, and what must be left at the output path afterwards.
 enum Preparation {
     OUTPUT_UNDER_A_FILE, BARE_OUTPUT_NAME, OUTPUT_IS_A_FOLDER, OUTPUT_HELD_OPEN,
-    INPUT_MISSING, INPUT_HELD_OPEN, INPUT_IS_A_FOLDER, INPUT_WITHOUT_NAME, INPUT_TOO_LARGE,
+    OUTPUT_MAPPED_AS_IMAGE, INPUT_MISSING, INPUT_HELD_OPEN, INPUT_IS_A_FOLDER, INPUT_WITHOUT_NAME, INPUT_TOO_LARGE,
     NO_RUNTIME, RUNTIME_NOT_AN_EXECUTABLE,
 };
 enum Afterwards { OUTPUT_ABSENT, OUTPUT_AS_IT_WAS, FOLDER_STILL_THERE };
@@ -203,6 +203,9 @@ const FailureCase kFailures[] = {
     {"output is a folder", OUTPUT_IS_A_FOLDER, "Could not create output file %o",
      FOLDER_STILL_THERE},
     {"output held open without sharing", OUTPUT_HELD_OPEN, "Could not create output file %o",
+     OUTPUT_AS_IT_WAS},
+    // As the builder's own executable is while it runs.
+    {"output is a loaded executable", OUTPUT_MAPPED_AS_IMAGE, "Could not create output file %o",
      OUTPUT_AS_IT_WAS},
     {"input missing", INPUT_MISSING, "Could not read input file %i.", OUTPUT_AS_IT_WAS},
     {"input held open without sharing", INPUT_HELD_OPEN, "Could not read input file %i.",
@@ -239,6 +242,8 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
     ASSERT_TRUE(testfiles::Write(input, "input"));
     ASSERT_TRUE(testfiles::Write(output, "old"));
     HANDLE held = INVALID_HANDLE_VALUE;
+    HMODULE image = 0;
+    std::string before = "old";
     switch (c.preparation) {
     case OUTPUT_UNDER_A_FILE: output = m_folder + "in.txt\\sub\\setup.exe"; break;
     case BARE_OUTPUT_NAME: output = "fresh.exe"; break;
@@ -248,6 +253,13 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
         break;
     case OUTPUT_HELD_OPEN:
         held = ::CreateFileA(output.c_str(), GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);
+        break;
+    case OUTPUT_MAPPED_AS_IMAGE:
+        output = m_folder + "loaded.exe";
+        ASSERT_TRUE(::CopyFileA((ProgramFolder() + "Tarnwick.exe").c_str(), output.c_str(), FALSE));
+        before = testfiles::Read(output);
+        image = ::LoadLibraryA(output.c_str());
+        ASSERT_TRUE(image);
         break;
     case INPUT_MISSING: input = m_folder + "missing.txt"; break;
     case INPUT_HELD_OPEN:
@@ -269,12 +281,13 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
     SetProject(input, output);
     EXPECT_FALSE(m_builder.Build());
     if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+    if (image) ::FreeLibrary(image);
 
     ASSERT_EQ(g_messages.size(), 1u) << c.label;
     EXPECT_EQ(g_messages[0], Expand(c.message, input, output)) << c.label;
     switch (c.afterwards) {
     case OUTPUT_ABSENT: EXPECT_FALSE(testfiles::Exists(output)) << c.label; break;
-    case OUTPUT_AS_IT_WAS: EXPECT_EQ(testfiles::Read(output), "old") << c.label; break;
+    case OUTPUT_AS_IT_WAS: EXPECT_TRUE(testfiles::Read(output) == before) << c.label; break;
     case FOLDER_STILL_THERE:
         EXPECT_NE(::GetFileAttributesA(output.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
         break;
