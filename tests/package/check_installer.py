@@ -24,6 +24,11 @@ import pefile
 WINE_RUN, MAKER, BUILDER, RUNTIME, WORK = sys.argv[1:6]
 del sys.argv[1:6]
 
+# DOS times are local times. A zone nine hours from UTC, for Wine and for this check
+# alike, shows a DOS time taken from UTC instead.
+os.environ["TZ"] = "JST-9"
+time.tzset()
+
 PACKAGE_TYPE = "IDR_EXE"
 PACKAGE_ID = 130
 
