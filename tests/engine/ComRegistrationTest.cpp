@@ -83,4 +83,40 @@ TEST(ComRegistrationTest, RegistersEachShippedServerOnceThroughTheSystemsProgram
     for (size_t i = 0; i < plainLines.size(); ++i) EXPECT_EQ(plainLines[i].find("register"), std::string::npos);
 }
 
+// Run in a child process only (see below): registers the library the parent names, from
+// a copy of this program in another folder, as an installer would from its own folder.
+TEST(ComRegistrationChild, RegistersTheNamedServer) {
+    char path[MAX_PATH];
+    if (!GetEnvironmentVariableA("ENGINE_TEST_SERVER", path, MAX_PATH)) GTEST_SKIP();
+    PackageReader::RegisterComServer(path);
+}
+
+TEST(ComRegistrationTest, ARegistrationProgramBesideTheInstallerIsNotRun) {
+    std::string downloads = TestFolder("downloads");
+    std::string installer = downloads + "\\setup.exe";
+    std::string planted = downloads + "\\Regsvr32.exe";
+    std::string library = downloads + "\\server.dll";
+    ASSERT_TRUE(CopyFileA(ThisProgram().c_str(), installer.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "planted_program.exe").c_str(), planted.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "test_com_server.dll").c_str(), library.c_str(), FALSE));
+
+    SetEnvironmentVariableA("ENGINE_TEST_SERVER", library.c_str());
+    std::string command = "\"" + installer + "\" --gtest_filter=ComRegistrationChild.*";
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child;
+    ASSERT_TRUE(CreateProcessA(installer.c_str(), &command[0], NULL, NULL, FALSE, 0, NULL,
+                               downloads.c_str(), &startup, &child));
+    SetEnvironmentVariableA("ENGINE_TEST_SERVER", NULL);
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+
+    const std::string registered = "register " + SystemRegsvr32();
+    for (int i = 0; i < 300 && !CountLines(LogLines(library), registered); ++i) Sleep(100);
+    EXPECT_EQ(CountLines(LogLines(library), registered), 1);
+    EXPECT_FALSE(FileExists(planted + ".ran"));
+}
+
 }  // namespace
