@@ -74,7 +74,7 @@ void PackageReader::RunInstallation(InstallReport& report) {
         String folder = m_destination + "\\";
         String path = folder + entry.name;
         if (path.Length() > MAX_TARGET_PATH) {
-            report.Add(entry.name, "path longer than 259 characters, not written");
+            report.Add(entry.name, ExtractFailureReason(ArchiveReader::PATH_TOO_LONG));
             continue;
         }
         String fileName(entry.name);
