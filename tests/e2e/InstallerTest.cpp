@@ -438,6 +438,48 @@ TEST_F(InstallerTest, FolderThatCannotBeMadeStopsFinishUntilCorrected) {
     EXPECT_FALSE(Exists(blocker + "\\Retry"));
 }
 
+// The runtime without a package, as a damaged download would be: a clear message, no
+// wizard, and the program ends.
+TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
+    std::string path = ui::CopyProgram(ui::OwnFolder() + "TarnwickRuntime.exe",
+                                       ui::MakeFreshFolder(Work() + "damaged"), "BrokenSetup.exe");
+    SetWindowsVersionFor("BrokenSetup.exe", "winxp");
+    Installer installer;
+    ASSERT_TRUE(installer.Process().Start(path));
+    ui::MessageBoxView box = {};
+    ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
+    EXPECT_EQ("This installer is damaged: its package cannot be read. Please obtain a new "
+              "copy of the installer.", box.text);
+    EXPECT_EQ("BrokenSetup", box.title);
+    EXPECT_EQ(1u, ui::TopWindows(installer.Process().Id()).size());
+    EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+    EXPECT_TRUE(installer.Ends());
+}
+
+TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
+    Project project;
+    project.name = "Browse";
+    project.withFiles = false;
+    Installer installer;
+    ASSERT_TRUE(installer.Start(BuildInstaller(project, "BrowseSetup.exe"), "Browse Setup"));
+    GoToDestination(installer);
+    EXPECT_EQ("c:\\Program Files\\Browse", installer.PageText(1017));
+    ui::Click(installer.PageItem(1021));
+    HWND folders = 0;
+    ASSERT_TRUE(ui::WaitUntil([&] {
+        for (HWND w : ui::TopWindows(installer.Process().Id()))
+            if (w != installer.Wizard()) folders = w;
+        return folders != 0;
+    }));
+    EXPECT_TRUE(ui::IsVisible(folders));
+    EXPECT_EQ(installer.Wizard(), ::GetWindow(folders, GW_OWNER));
+    ui::PostCommand(folders, IDCANCEL);
+    EXPECT_TRUE(ui::WaitForWindowGone(folders));
+    EXPECT_TRUE(ui::WaitUntil([&] { return installer.PageText(1017).empty(); }));
+    installer.Press(IDCANCEL);
+    EXPECT_TRUE(installer.Ends());
+}
+
 // A file the installer cannot write: the completion message says so instead of
 // claiming success, and the rest is installed.
 TEST_F(InstallerTest, CompletionMessageNamesWhatFailed) {
