@@ -152,7 +152,17 @@ void WizardDialog::OnCancel() {
     Dialog::OnCancel();
 }
 
+// Enter: a page's push button that has the focus is pressed; otherwise Enter moves on
+// like Next, or like Finish on the last page.
 void WizardDialog::OnOK() {
+    WizardPage* active = GetActivePage();
+    HWND focus = ::GetFocus();
+    if (active && focus && ::IsChild(active->GetSafeHwnd(), focus) &&
+        (::SendMessageA(focus, WM_GETDLGCODE, 0, 0) &
+         (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        ::SendMessageA(focus, BM_CLICK, 0, 0);
+        return;
+    }
     if (IsButtonEnabled(NEXT_ID)) OnNext();
     else if (IsButtonEnabled(FINISH_ID)) OnFinish();
 }
@@ -178,6 +188,12 @@ bool WizardDialog::OnCommand(int id, int code, HWND control) {
     }
     case IDOK:
         OnOK();
+        return true;
+    }
+    // The dialog manager sends a page's default button to the wizard: it belongs to the page.
+    WizardPage* active = GetActivePage();
+    if (active && control && ::IsChild(active->GetSafeHwnd(), control)) {
+        ::SendMessageA(active->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)control);
         return true;
     }
     return false;

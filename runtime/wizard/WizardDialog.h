@@ -21,7 +21,7 @@ protected:
     // controls, then shows the first page.
     virtual bool OnInitDialog();
     virtual bool OnCommand(int id, int code, HWND control);
-    // Enter: moves on like Next when Next is enabled, otherwise like Finish when that is.
+    // Enter: presses a page's focused push button, else moves on like Next (or Finish).
     virtual void OnOK();
     virtual void OnCancel();
     virtual void OnDestroy();

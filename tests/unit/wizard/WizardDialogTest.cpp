@@ -40,6 +40,13 @@ protected:
     int OnWizardBack() override { Note("back"); return back; }
     int OnWizardNext() override { Note("next"); return next; }
     bool OnWizardFinish() override { Note("finish"); return finish; }
+    bool OnCommand(int id, int code, HWND control) override {
+        if (id == 1021 && code == BN_CLICKED) {
+            Note("button");
+            return true;
+        }
+        return WizardPage::OnCommand(id, code, control);
+    }
 
 private:
     void Note(const char* hook) { m_log.push_back(std::string(m_name) + "." + hook); }
@@ -375,6 +382,26 @@ TEST_F(WizardDialogTest, CloseBoxCancelsWhereverTheFocusIs) {
     });
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_EQ("A.create A.setactive A.querycancel A.kill A.destroy", Join(log, 0));
+}
+
+// Enter on a page's own push button presses that button, not Next.
+TEST_F(WizardDialogTest, EnterOnAPageButtonPressesIt) {
+    AddPages();
+    INT_PTR result = RunWizard(wizard, [&] {
+        HWND w = wizard.GetSafeHwnd();
+        HWND button = ::GetDlgItem(a.GetSafeHwnd(), 1021);
+        Key(w, button, VK_RETURN);
+        EXPECT_EQ("A", ActivePage());
+        EXPECT_EQ("A.create A.setactive A.button", Join(log, 0));
+        // As the default button (tabbing onto it makes it one) the dialog manager sends
+        // its click to the wizard, which hands it to the page.
+        ::SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        Key(w, button, VK_RETURN);
+        EXPECT_EQ("A", ActivePage());
+        EXPECT_EQ("A.create A.setactive A.button A.button", Join(log, 0));
+        Press(wizard, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
 }
 
 TEST_F(WizardDialogTest, EnterMovesOnLikeNextThenFinishes) {
