@@ -217,6 +217,9 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     EXPECT_TRUE(ui::IsChecked(installer.PageItem(1012)));
     EXPECT_FALSE(ui::IsChecked(installer.PageItem(1011)));
     EXPECT_EQ("BN-", installer.States());
+    // The keyboard reaches the choice: Tab goes from the text to the selected radio button.
+    EXPECT_EQ(1012, ::GetDlgCtrlID(::GetNextDlgTabItem(installer.Page(),
+                                                        installer.PageItem(1017), FALSE)));
 
     // Not accepted yet: the message, and the page stays.
     ui::MessageBoxView refusal = installer.PressForMessage(kNext);
