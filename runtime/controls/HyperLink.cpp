@@ -148,6 +148,8 @@ LRESULT HyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_DESTROY:
         ::KillTimer(m_hWnd, m_timerId);
+        m_overControl = false;
+        m_pressed = false;
         break;
     }
     return DefaultWindowProc(message, wParam, lParam);

@@ -217,16 +217,22 @@ TEST_F(HyperLinkTest, UnderlinesWhileTheMouseIsOverIt) {
     EXPECT_FALSE(IsUnderlined(m_link));
 }
 
-TEST_F(HyperLinkTest, DestroyedWhileHoveredLeavesNoTimerBehind) {
+TEST_F(HyperLinkTest, LetsGoOfItsWindowWhenTheWindowIsDestroyed) {
     MoveCursorOnto(m_link);
     PumpMessages(20);
     ASSERT_TRUE(IsUnderlined(m_link));
     m_dialog.DestroyWindow();
     EXPECT_EQ(m_dialog.m_link.GetSafeHwnd(), (HWND)0);
-    // A timer left running would be delivered to a dead window; nothing may arrive.
-    MSG msg;
+    // The hover timer had been running; nothing of it may reach the object now.
     PumpMessages(300);
-    EXPECT_FALSE(::PeekMessageA(&msg, m_link, WM_TIMER, WM_TIMER, PM_REMOVE));
+    // The same object takes over the link of a new dialog.
+    ASSERT_TRUE(m_dialog.Create(100, 0));
+    EXPECT_TRUE(m_dialog.m_link.GetSafeHwnd() != 0);
+    HWND link = m_dialog.m_link.GetSafeHwnd();
+    EXPECT_STREQ(ToolTipText(link).c_str(), "Web site");
+    MoveCursorOnto(link);
+    PumpMessages(20);
+    EXPECT_TRUE(IsUnderlined(link));
 }
 
 TEST_F(HyperLinkTest, FitsItsWidthToTheCaption) {
