@@ -1,0 +1,48 @@
+#pragma once
+#include <windows.h>
+#include <string>
+
+#include "Wait.h"
+
+namespace ui {
+
+// A program a test starts. The object ends it, if still running, when it goes.
+class Process {
+public:
+    Process();
+    ~Process();
+
+    // Starts the program with its own folder as the current directory (or workDir).
+    bool Start(const std::string& exePath, const std::string& workDir = "");
+    DWORD Id() const { return m_info.dwProcessId; }
+    bool IsRunning() const;
+    // Waits for the program to end; gives its exit code.
+    bool WaitForExit(DWORD timeoutMs = kTimeout, DWORD* exitCode = 0);
+    void Kill();
+
+private:
+    Process(const Process&);
+    Process& operator=(const Process&);
+
+    PROCESS_INFORMATION m_info;
+};
+
+// Copies a program into a folder of the test (made when missing) under the given file
+// name, so that what the program keeps beside itself belongs to that test alone.
+// Returns the copy's path, or "" on failure.
+std::string CopyProgram(const std::string& exePath, const std::string& folder,
+                        const std::string& fileName);
+
+// The folder of the running test program, with a trailing backslash.
+std::string OwnFolder();
+
+// Makes a fresh, empty folder (removing what stood there); returns its path with a
+// trailing backslash.
+std::string MakeFreshFolder(const std::string& path);
+
+// Whole-file read and write, bytes unchanged.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+}  // namespace ui
