@@ -324,6 +324,36 @@ TEST_F(HyperLinkTest, ClickInANewWindowFallsBackToTheHtmlClassCommand) {
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
 }
 
+TEST_F(HyperLinkTest, RealPointerHoversAndClicksTheShownLink) {
+    // As a user would: the pointer moved onto the shown link and the button pressed and
+    // released there, through the system's input queue.
+    m_dialog.Show(SW_SHOW);
+    ::UpdateWindow(m_dialog.GetSafeHwnd());
+    m_dialog.m_link.SetCaption("Demo web site");
+    m_dialog.m_link.SetUrl("http://example.test/real");
+    PumpMessages(100);
+    RECT rect;
+    ::GetWindowRect(m_link, &rect);
+    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ::mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    PumpMessages(150);
+    EXPECT_TRUE(IsUnderlined(m_link));
+    // Resting there shows the tooltip, which sees the mouse through the link.
+    DWORD start = ::GetTickCount();
+    while (!::IsWindowVisible(ToolTipOf(m_link)) && ::GetTickCount() - start < 3000)
+        PumpMessages(20);
+    EXPECT_TRUE(::IsWindowVisible(ToolTipOf(m_link)));
+    ::mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    ::mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages(50);
+    EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
+                 (RecorderCommand("http") + " \"http://example.test/real\"\r\n").c_str());
+    MoveCursorAway();
+    ::mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    PumpMessages(300);
+    EXPECT_FALSE(IsUnderlined(m_link));
+}
+
 TEST_F(HyperLinkTest, AddressWithAQuoteIsNotRunButBeeps) {
     const char* addresses[] = {"http://example.test/\" --evil", "zzunknown:\"x"};
     for (const char* address : addresses) {
