@@ -21,6 +21,8 @@ HyperLink::HyperLink()
       m_pressed(false), m_timerId(100) {}
 
 HyperLink::~HyperLink() {
+    // A window that outlives us gets its own procedure back before our fonts go.
+    Detach();
     if (m_cursorCopied) ::DestroyCursor(m_cursor);
 }
 
@@ -192,7 +194,8 @@ int HyperLink::OpenUrl(const char* address, int showCommand, bool newWindow) {
     // No valid address holds a double quote; the shell, like our own fallback, puts the
     // address between quotes into a command, where such a quote would end it early and
     // add arguments of the address's choosing.
-    if (strchr(address, '"')) return kRefusedAddress;
+    if (strchr(address, '"') || strlen(address) > (size_t)kLongestAddress)
+        return kRefusedAddress;
     int result = (int)(INT_PTR)::ShellExecuteA(0, newWindow ? "new" : "open", address, 0, 0,
                                                showCommand);
     if (result > 32) return result;

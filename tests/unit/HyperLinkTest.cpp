@@ -304,23 +304,37 @@ TEST_F(HyperLinkTest, ClickWithoutAddressOpensNothingAndDoesNotBeep) {
 }
 
 TEST_F(HyperLinkTest, ClickOpensTheAddressThroughTheShell) {
+    // The longest address the link takes goes through the shell whole as well.
+    String longAddress("http://example.test/");
+    while (longAddress.Length() < HyperLink::kLongestAddress) longAddress += 'y';
+    const char* addresses[] = {"http://example.test/demo?a=1&b=2", longAddress.c_str()};
     m_dialog.m_link.SetCaption("Demo");
-    m_dialog.m_link.SetUrl("http://example.test/demo?a=1&b=2");
-    Click(m_link);
-    EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
-                 (RecorderCommand("http") + " \"http://example.test/demo?a=1&b=2\"\r\n").c_str());
+    for (const char* address : addresses) {
+        ClearRecordedLaunches();
+        m_dialog.m_link.SetUrl(address);
+        Click(m_link);
+        EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
+                     (RecorderCommand("http") + " \"" + address + "\"\r\n").c_str());
+    }
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
 }
 
 TEST_F(HyperLinkTest, ClickInANewWindowFallsBackToTheHtmlClassCommand) {
     // No "new" verb is registered for http, so the shell refuses it and the link runs
-    // the HTML document class's open command.
+    // the HTML document class's open command, with the address whole up to the longest
+    // the link takes.
+    String longAddress("http://example.test/");
+    while (longAddress.Length() < HyperLink::kLongestAddress) longAddress += 'x';
+    const char* addresses[] = {"http://example.test/new window", longAddress.c_str()};
     m_dialog.m_link.m_openInNewWindow = true;
     m_dialog.m_link.SetCaption("Demo");
-    m_dialog.m_link.SetUrl("http://example.test/new window");
-    Click(m_link);
-    EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
-                 (RecorderCommand("html") + "  \"http://example.test/new window\"\r\n").c_str());
+    for (const char* address : addresses) {
+        ClearRecordedLaunches();
+        m_dialog.m_link.SetUrl(address);
+        Click(m_link);
+        EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
+                     (RecorderCommand("html") + "  \"" + address + "\"\r\n").c_str());
+    }
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
 }
 
@@ -354,8 +368,11 @@ TEST_F(HyperLinkTest, RealPointerHoversAndClicksTheShownLink) {
     EXPECT_FALSE(IsUnderlined(m_link));
 }
 
-TEST_F(HyperLinkTest, AddressWithAQuoteIsNotRunButBeeps) {
-    const char* addresses[] = {"http://example.test/\" --evil", "zzunknown:\"x"};
+TEST_F(HyperLinkTest, AddressWithAQuoteOrTooLongIsNotRunButBeeps) {
+    String tooLong("http://example.test/");
+    while (tooLong.Length() <= HyperLink::kLongestAddress) tooLong += 'x';
+    const char* addresses[] = {"http://example.test/\" --evil", "zzunknown:\"x",
+                               tooLong.c_str()};
     for (const char* address : addresses) {
         SCOPED_TRACE(address);
         for (int newWindow = 0; newWindow < 2; ++newWindow) {
