@@ -55,6 +55,8 @@ void HyperLink::PreSubclassWindow() {
 }
 
 void HyperLink::SetCaption(const char* text) {
+    // Without a window RedrawWindow would repaint the whole desktop.
+    if (!IsCreated()) return;
     // Clear the old text first, so that a shorter caption leaves nothing behind.
     SetText("");
     ::RedrawWindow(m_hWnd, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -66,7 +68,7 @@ void HyperLink::SetUrl(const char* address) {
     m_url = address;
     if (!IsCreated()) return;
     FitToText();
-    m_toolTip.UpdateTipText(m_hWnd, 1, address);
+    m_toolTip.UpdateTipText(m_hWnd, 1, m_url.c_str());
 }
 
 void HyperLink::FitToText() {
