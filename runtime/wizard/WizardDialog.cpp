@@ -57,6 +57,10 @@ bool WizardDialog::ShowPage(WizardPage* page) {
         page->m_wizard = this;
         if (!page->OnCreatePage()) return false;
     }
+    WizardPage* previous = GetActivePage();
+    HWND focus = ::GetFocus();
+    bool focusLeaves = previous && previous != page && focus &&
+                       ::IsChild(previous->GetSafeHwnd(), focus);
     if (!DeactivateActivePage()) return false;
 
     RECT place = {0, 0, 0, 0};
@@ -72,6 +76,13 @@ bool WizardDialog::ShowPage(WizardPage* page) {
     ::ShowWindow(pageWindow, SW_SHOW);
     ::InvalidateRect(pageWindow, 0, TRUE);
     ::UpdateWindow(pageWindow);
+
+    // Keys typed after Enter in a field must not go on into the hidden page's controls.
+    if (focusLeaves) {
+        HWND first = ::GetNextDlgTabItem(pageWindow, 0, FALSE);
+        if (!first || !::IsChild(pageWindow, first)) first = GetItem(NEXT_ID);
+        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, (WPARAM)first, TRUE);
+    }
 
     page->OnSetActive();
     page->m_active = true;

@@ -410,6 +410,8 @@ TEST_F(WizardDialogTest, EnterMovesOnLikeNextThenFinishes) {
         HWND w = wizard.GetSafeHwnd();
         Key(w, ::GetDlgItem(a.GetSafeHwnd(), 1017), VK_RETURN);
         EXPECT_EQ("B", ActivePage());
+        // The focus left the hidden page for the one shown.
+        EXPECT_TRUE(::IsChild(b.GetSafeHwnd(), ::GetFocus()));
         Key(w, ::GetDlgItem(b.GetSafeHwnd(), 1017), VK_RETURN);
         EXPECT_EQ("C", ActivePage());
         EXPECT_EQ("B-F", wizard.States());
