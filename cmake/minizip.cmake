@@ -21,7 +21,7 @@ add_library(zlib_inflate STATIC
     ${ZLIB_SOURCE_DIR}/inflate.c ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c)
 target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
 target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE)
-target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections -fdata-sections
+target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections
                        -fno-asynchronous-unwind-tables -w)
 
 foreach(part zip unzip)
