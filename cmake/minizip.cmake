@@ -20,8 +20,11 @@ add_library(zlib_inflate STATIC
     ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/crc32.c ${ZLIB_SOURCE_DIR}/inffast.c
     ${ZLIB_SOURCE_DIR}/inflate.c ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c)
 target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
-target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE)
-target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections
+# Z_TESTW defined empty leaves out the braided CRC and its eight kilobytes of tables (which
+# -fdata-sections would even store as zeros in the image); a package's CRCs are checked
+# byte by byte instead, which costs nothing noticeable at installer sizes.
+target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW=)
+target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections -fdata-sections
                        -fno-asynchronous-unwind-tables -w)
 
 foreach(part zip unzip)
