@@ -1,0 +1,164 @@
+#include "runtime/install/ProcessFinder.h"
+
+ProcessFinder g_processFinder;
+
+namespace {
+
+const DWORD kProcessAccess = SYNCHRONIZE | PROCESS_TERMINATE;
+const ULONG kSystemProcessInformation = 5;
+const LONG kStatusInfoLengthMismatch = (LONG)0xC0000004;
+// The ANSI record of the snapshot functions, as every Windows version knows it.
+const DWORD kProcessEntrySize = 296;
+const int kImageNameBytes = 260;
+
+// The leading fields of ntdll's per-process record on 32-bit Windows; the thread
+// records that follow each one are not needed.
+struct SystemProcessRecord {
+    ULONG nextEntryOffset;
+    ULONG numberOfThreads;
+    LARGE_INTEGER reserved[3];
+    LARGE_INTEGER createTime;
+    LARGE_INTEGER userTime;
+    LARGE_INTEGER kernelTime;
+    USHORT imageNameLength;  // in bytes
+    USHORT imageNameMaximumLength;
+    const WCHAR* imageName;
+    LONG basePriority;
+    HANDLE uniqueProcessId;
+};
+
+static_assert(sizeof(PROCESSENTRY32) == kProcessEntrySize, "ANSI snapshot record");
+static_assert(__builtin_offsetof(SystemProcessRecord, imageName) == 60, "record layout");
+static_assert(__builtin_offsetof(SystemProcessRecord, uniqueProcessId) == 68,
+              "record layout");
+
+HANDLE OpenFoundProcess(DWORD id, DWORD* processId) {
+    if (processId)
+        *processId = id;
+    return OpenProcess(kProcessAccess, TRUE, id);
+}
+
+}  // namespace
+
+bool IsImageNamed(const char* exePath, const char* imageName) {
+    const char* fileName = exePath;
+    for (const char* p = exePath; *p; ++p) {
+        if (*p == '\\')
+            fileName = p + 1;
+    }
+    return lstrcmpiA(fileName, imageName) == 0;
+}
+
+ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
+    : m_ntdll(NULL), m_kernel32(NULL), m_createToolhelp32Snapshot(NULL),
+      m_process32First(NULL), m_process32Next(NULL), m_zwQuerySystemInformation(NULL),
+      m_getProcessHeap(NULL), m_heapAlloc(NULL), m_heapFree(NULL),
+      m_firstBufferSize(firstBufferSize), m_lastBufferSize(0) {
+    m_kernel32 = LoadLibraryA("Kernel32");
+    if (!m_kernel32)
+        return;
+    if (listing == UseSnapshot) {
+        m_createToolhelp32Snapshot = (CreateSnapshotFunction)GetProcAddress(
+            m_kernel32, "CreateToolhelp32Snapshot");
+        m_process32First = (ProcessWalkFunction)GetProcAddress(m_kernel32, "Process32First");
+        m_process32Next = (ProcessWalkFunction)GetProcAddress(m_kernel32, "Process32Next");
+    }
+    if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
+        return;
+    m_ntdll = LoadLibraryA("ntdll.dll");
+    if (!m_ntdll)
+        return;
+    m_zwQuerySystemInformation = (QuerySystemInformationFunction)GetProcAddress(
+        m_ntdll, "ZwQuerySystemInformation");
+    m_getProcessHeap = (GetProcessHeapFunction)GetProcAddress(m_kernel32, "GetProcessHeap");
+    m_heapAlloc = (HeapAllocFunction)GetProcAddress(m_kernel32, "HeapAlloc");
+    m_heapFree = (HeapFreeFunction)GetProcAddress(m_kernel32, "HeapFree");
+}
+
+ProcessFinder::~ProcessFinder() {
+    if (m_kernel32)
+        FreeLibrary(m_kernel32);
+    if (m_ntdll)
+        FreeLibrary(m_ntdll);
+}
+
+HANDLE ProcessFinder::FindProcess(const char* imageName, DWORD* processId) {
+    if (processId)
+        *processId = 0;
+    if (!m_kernel32)
+        return NULL;
+    if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
+        return FindInSnapshot(imageName, processId);
+    if (m_zwQuerySystemInformation && m_getProcessHeap && m_heapAlloc && m_heapFree)
+        return FindInSystemInformation(imageName, processId);
+    return NULL;
+}
+
+HANDLE ProcessFinder::FindInSnapshot(const char* imageName, DWORD* processId) {
+    HANDLE snapshot = m_createToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return NULL;
+    HANDLE process = NULL;
+    PROCESSENTRY32 entry;
+    entry.dwSize = kProcessEntrySize;
+    for (BOOL more = m_process32First(snapshot, &entry); more;
+         more = m_process32Next(snapshot, &entry)) {
+        if (IsImageNamed(entry.szExeFile, imageName)) {
+            process = OpenFoundProcess(entry.th32ProcessID, processId);
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return process;
+}
+
+HANDLE ProcessFinder::FindInSystemInformation(const char* imageName, DWORD* processId) {
+    HANDLE heap = m_getProcessHeap();
+    DWORD size = m_firstBufferSize;
+    m_lastBufferSize = size;
+    void* buffer = m_heapAlloc(heap, 0, size);
+    if (!buffer) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    LONG status;
+    while ((status = m_zwQuerySystemInformation(kSystemProcessInformation, buffer, size,
+                                                NULL)) == kStatusInfoLengthMismatch) {
+        m_heapFree(heap, 0, buffer);
+        size *= 2;
+        m_lastBufferSize = size;
+        buffer = m_heapAlloc(heap, 0, size);
+        if (!buffer) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return NULL;
+        }
+    }
+    if (status < 0) {
+        m_heapFree(heap, 0, buffer);
+        SetLastError((DWORD)status);
+        return NULL;
+    }
+
+    HANDLE process = NULL;
+    const char* at = (const char*)buffer;
+    for (;;) {
+        const SystemProcessRecord* record = (const SystemProcessRecord*)at;
+        // A name too long for the buffer converts to nothing and matches no program.
+        char name[kImageNameBytes] = "Idle";
+        if (record->imageName && record->imageNameLength) {
+            int length = WideCharToMultiByte(CP_ACP, 0, record->imageName,
+                                             record->imageNameLength / 2, name,
+                                             kImageNameBytes - 1, NULL, NULL);
+            name[length] = '\0';
+        }
+        if (lstrcmpiA(name, imageName) == 0) {
+            process = OpenFoundProcess((DWORD)(ULONG_PTR)record->uniqueProcessId, processId);
+            break;
+        }
+        if (record->nextEntryOffset == 0)
+            break;
+        at += record->nextEntryOffset;
+    }
+    m_heapFree(heap, 0, buffer);
+    return process;
+}
