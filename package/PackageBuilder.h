@@ -37,6 +37,7 @@ private:
     bool OpenOutputFile();
     bool WriteRuntimeImage();
     bool StorePackageResource();
+    void CloseArchive();
 
     StringList m_files;
     String m_productName;
@@ -48,6 +49,7 @@ private:
     String m_infoText;
     ArchiveWriter* m_archive;
     FILE* m_output;
+    bool m_outputCreated;   // the output was opened: a failure now removes it
     const unsigned char* m_packageBytes;
     unsigned m_packageSize;
 };

@@ -5,6 +5,8 @@
 #include "runtime/reader/ArchiveReader.h"
 #include "runtime/install/InstallReport.h"
 
+class ProcessFinder;
+
 // The installer's one view of its package: the archive stored in its own executable, the
 // values of the configuration record, and what the wizard collects on the way (the
 // destination folder and the three shortcut tasks). The installation run, the
@@ -32,8 +34,10 @@ public:
 
     void CloseArchive();
 
-    // True when one of the product's programs (a shipped ".exe") is running.
+    // True when one of the product's programs (a shipped ".exe") is running. The
+    // program-wide finder, or the one given (tests choose its way of listing).
     bool CheckRunningPrograms();
+    bool CheckRunningPrograms(ProcessFinder& finder);
 
     // Installs into the destination; every failure is recorded in the report and the
     // run goes on.
@@ -44,6 +48,11 @@ public:
 private:
     PackageReader(const PackageReader&);
     PackageReader& operator=(const PackageReader&);
+
+    void Clear();
+    bool ReadConfig();
+    // The shipped files are entries 1 to this, as far as the archive holds them.
+    unsigned ShippedEntryLimit() const;
 
     ArchiveReader* m_archive;
     HRSRC m_resourceInfo;

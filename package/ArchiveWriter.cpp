@@ -1,0 +1,224 @@
+#include "ArchiveWriter.h"
+
+#include <string.h>
+#include <new>
+
+#include "zip.h"
+#include "PackageFormat.h"
+
+namespace {
+
+// minizip's file-access callbacks over an ArchiveArea. The area is only ever written.
+voidpf ZCALLBACK AreaOpen(voidpf opaque, const char*, int) { return opaque; }
+
+uLong ZCALLBACK AreaRead(voidpf, voidpf, void*, uLong) { return 0; }
+
+uLong ZCALLBACK AreaWrite(voidpf, voidpf stream, const void* buffer, uLong size) {
+    ArchiveArea* area = (ArchiveArea*)stream;
+    // The archive stays shorter than the area: a write that would fill it fails whole.
+    if (area->full || size > area->capacity - 1 - area->position) {
+        area->full = true;
+        return 0;
+    }
+    memcpy(area->bytes + area->position, buffer, size);
+    area->position += size;
+    if (area->position > area->length) area->length = area->position;
+    return size;
+}
+
+long ZCALLBACK AreaTell(voidpf, voidpf stream) { return (long)((ArchiveArea*)stream)->position; }
+
+long ZCALLBACK AreaSeek(voidpf, voidpf stream, uLong offset, int origin) {
+    ArchiveArea* area = (ArchiveArea*)stream;
+    uLong base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
+               : origin == ZLIB_FILEFUNC_SEEK_CUR ? area->position : area->length;
+    if (offset > area->length - base) return -1;
+    area->position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK AreaClose(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK AreaError(voidpf, voidpf stream) { return ((ArchiveArea*)stream)->full; }
+
+// Bits 16 to 31 of the external attributes: a Unix mode, for unzip tools on other systems.
+enum {
+    UNIX_REGULAR_FILE = 0x8000,
+    UNIX_OWNER_READ = 0x0100,
+    UNIX_OWNER_WRITE = 0x0080,
+};
+
+// The Windows attributes an installer gives its files back.
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
+    | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE;
+
+DWORD ExternalAttributes(DWORD windows) {
+    DWORD mode = UNIX_REGULAR_FILE | UNIX_OWNER_READ;
+    if (!(windows & FILE_ATTRIBUTE_READONLY)) mode |= UNIX_OWNER_WRITE;
+    return (mode << 16) | (windows & kKeptAttributes);
+}
+
+// Seconds since 1970-01-01 00:00 UTC.
+DWORD UnixTime(const FILETIME& time) {
+    const ULONGLONG ticksPerSecond = 10000000, secondsFrom1601To1970 = 11644473600ULL;
+    ULONGLONG ticks = ((ULONGLONG)time.dwHighDateTime << 32) | time.dwLowDateTime;
+    return (DWORD)(ticks / ticksPerSecond - secondsFrom1601To1970);
+}
+
+// The DOS date and time in local time, as ZIP tools show it; times DOS cannot hold
+// (before 1980) become 1 January 1980. Readers that need the exact time take the "UT"
+// field instead.
+uLong DosDateTime(const FILETIME& time) {
+    const uLong firstDosDay = (1 << 5 | 1) << 16;
+    FILETIME local;
+    WORD date, clock;
+    if (!::FileTimeToLocalFileTime(&time, &local) || !::FileTimeToDosDateTime(&local, &date, &clock))
+        return firstDosDay;
+    return (uLong)date << 16 | clock;
+}
+
+void Put32(unsigned char* out, DWORD value) {
+    out[0] = (unsigned char)value;
+    out[1] = (unsigned char)(value >> 8);
+    out[2] = (unsigned char)(value >> 16);
+    out[3] = (unsigned char)(value >> 24);
+}
+
+}  // namespace
+
+struct ArchiveWriter::EntryInfo {
+    FILETIME modified, accessed, created;
+    DWORD externalAttributes;
+};
+
+ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
+    if (capacity == 0) return 0;
+    void* bytes = ::VirtualAlloc(0, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!bytes) return 0;
+    ArchiveWriter* writer = new (std::nothrow) ArchiveWriter;
+    if (!writer) {
+        ::VirtualFree(bytes, 0, MEM_RELEASE);
+        return 0;
+    }
+    ArchiveArea area = {(unsigned char*)bytes, capacity, 0, 0, false};
+    writer->m_area = area;
+    zlib_filefunc_def callbacks = {AreaOpen, AreaRead, AreaWrite, AreaTell, AreaSeek,
+                                   AreaClose, AreaError, &writer->m_area};
+    writer->m_zip = zipOpen2("package", APPEND_STATUS_CREATE, 0, &callbacks);
+    if (!writer->m_zip) {
+        writer->Close();
+        return 0;
+    }
+    return writer;
+}
+
+ArchiveResult ArchiveWriter::AddFromMemory(const char* name, const void* bytes, unsigned length) {
+    ArchiveResult result = Refusal(name);
+    if (result != ARCHIVE_OK) return result;
+    EntryInfo info;
+    ::GetSystemTimeAsFileTime(&info.modified);
+    info.accessed = info.created = info.modified;
+    info.externalAttributes = (DWORD)UNIX_REGULAR_FILE << 16;
+    result = BeginEntry(name, info);
+    if (result == ARCHIVE_OK) result = Write(bytes, length);
+    if (result == ARCHIVE_OK) result = EndEntry();
+    return result;
+}
+
+ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
+    ArchiveResult result = Refusal(name);
+    if (result != ARCHIVE_OK) return result;
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, 0);
+    if (file == INVALID_HANDLE_VALUE) return ARCHIVE_CANNOT_READ;
+    EntryInfo info;
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES
+        || !::GetFileTime(file, &info.created, &info.accessed, &info.modified)) {
+        result = ARCHIVE_CANNOT_READ;
+    } else {
+        info.externalAttributes = ExternalAttributes(attributes);
+        result = BeginEntry(name, info);
+        if (result == ARCHIVE_OK) result = CopyFileContent(file);
+        if (result == ARCHIVE_OK) result = EndEntry();
+    }
+    ::CloseHandle(file);
+    return result;
+}
+
+ArchiveResult ArchiveWriter::Finish(const unsigned char** bytes, unsigned* length) {
+    if (!Accepting()) return ARCHIVE_FAILED;
+    int status = zipClose(m_zip, 0);
+    m_zip = 0;
+    if (status != ZIP_OK) return Failure();
+    *bytes = m_area.bytes;
+    *length = m_area.length;
+    return ARCHIVE_OK;
+}
+
+void ArchiveWriter::Close() {
+    // zipClose also releases minizip's state of an archive that broke off.
+    if (m_zip) zipClose(m_zip, 0);
+    ::VirtualFree(m_area.bytes, 0, MEM_RELEASE);
+    delete this;
+}
+
+ArchiveResult ArchiveWriter::Refusal(const char* name) const {
+    if (!Accepting()) return ARCHIVE_FAILED;
+    size_t length = strlen(name);
+    if (length == 0 || length >= MAX_PATH) return ARCHIVE_BAD_NAME;
+    return ARCHIVE_OK;
+}
+
+ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info) {
+    // Info-ZIP's extended timestamp: the local header carries all three times, the central
+    // directory the modification time; the flag byte 7 says all three were recorded.
+    unsigned char localExtra[17] = {'U', 'T', 13, 0, 7};
+    Put32(localExtra + 5, UnixTime(info.modified));
+    Put32(localExtra + 9, UnixTime(info.accessed));
+    Put32(localExtra + 13, UnixTime(info.created));
+    unsigned char centralExtra[9] = {'U', 'T', 5, 0, 7};
+    Put32(centralExtra + 5, UnixTime(info.modified));
+
+    zip_fileinfo fields;
+    memset(&fields, 0, sizeof(fields));
+    fields.dosDate = DosDateTime(info.modified);
+    fields.external_fa = info.externalAttributes;
+
+    // minizip derives the flags from the level: 8 gives 0x0002, and a stored entry, given
+    // level 0, gets none.
+    bool stored = IsStoredEntryName(name);
+    int status = zipOpenNewFileInZip4(m_zip, name, &fields, localExtra, sizeof(localExtra),
+        centralExtra, sizeof(centralExtra), 0, stored ? 0 : Z_DEFLATED,
+        stored ? 0 : PACKAGE_COMPRESSION_LEVEL, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+        Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, 0);
+    return status == ZIP_OK ? ARCHIVE_OK : Failure();
+}
+
+ArchiveResult ArchiveWriter::Write(const void* bytes, unsigned length) {
+    return zipWriteInFileInZip(m_zip, bytes, length) == ZIP_OK ? ARCHIVE_OK : Failure();
+}
+
+ArchiveResult ArchiveWriter::CopyFileContent(HANDLE file) {
+    unsigned char buffer[32768];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file, buffer, sizeof(buffer), &read, 0)) {
+            m_broken = true;   // the entry is cut short
+            return ARCHIVE_CANNOT_READ;
+        }
+        if (read == 0) return ARCHIVE_OK;
+        ArchiveResult result = Write(buffer, read);
+        if (result != ARCHIVE_OK) return result;
+    }
+}
+
+ArchiveResult ArchiveWriter::EndEntry() {
+    // Writes the rest of the data, then the final CRC and sizes into the local header.
+    return zipCloseFileInZip(m_zip) == ZIP_OK ? ARCHIVE_OK : Failure();
+}
+
+ArchiveResult ArchiveWriter::Failure() {
+    m_broken = true;
+    return m_area.full ? ARCHIVE_FULL : ARCHIVE_FAILED;
+}

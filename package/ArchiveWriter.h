@@ -1,0 +1,61 @@
+#pragma once
+#include <windows.h>
+
+// The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
+// area of fixed capacity, with the entry fields every package carries (version made by,
+// "UT" times, Windows and Unix attributes, compression chosen by the entry name).
+enum ArchiveResult {
+    ARCHIVE_OK,
+    ARCHIVE_BAD_NAME,      // empty, or 260 bytes and longer
+    ARCHIVE_CANNOT_READ,   // the input file could not be opened or read
+    ARCHIVE_FULL,          // the archive would have reached its capacity
+    ARCHIVE_FAILED,        // no memory, finished already, or broken by an earlier failure
+};
+
+// The memory area behind minizip's file-access callbacks.
+struct ArchiveArea {
+    unsigned char* bytes;
+    unsigned capacity;
+    unsigned position;
+    unsigned length;   // the highest position written: the archive's size
+    bool full;         // a write would have reached the capacity; every later one fails
+};
+
+class ArchiveWriter {
+public:
+    // An empty archive in an area of `capacity` bytes, or 0 when the area cannot be set
+    // aside. An archive holds at most capacity - 1 bytes.
+    static ArchiveWriter* CreateInMemory(unsigned capacity);
+
+    // Append one entry. After a failed write every later addition fails too, since the
+    // entry it broke off leaves the archive damaged.
+    ArchiveResult AddFromMemory(const char* name, const void* bytes, unsigned length);
+    ArchiveResult AddFromFile(const char* name, const char* path);
+
+    // Writes the central directory and the end record. The bytes stay valid until Close;
+    // nothing can be added afterwards.
+    ArchiveResult Finish(const unsigned char** bytes, unsigned* length);
+
+    // Releases the archive, its area and this object.
+    void Close();
+
+private:
+    struct EntryInfo;
+
+    ArchiveWriter() : m_zip(0), m_broken(false) {}
+    ~ArchiveWriter() {}
+    ArchiveWriter(const ArchiveWriter&);
+    ArchiveWriter& operator=(const ArchiveWriter&);
+
+    bool Accepting() const { return m_zip && !m_broken; }
+    ArchiveResult Refusal(const char* name) const;
+    ArchiveResult BeginEntry(const char* name, const EntryInfo& info);
+    ArchiveResult Write(const void* bytes, unsigned length);
+    ArchiveResult CopyFileContent(HANDLE file);
+    ArchiveResult EndEntry();
+    ArchiveResult Failure();
+
+    ArchiveArea m_area;
+    void* m_zip;      // minizip's zipFile; 0 once finished
+    bool m_broken;
+};

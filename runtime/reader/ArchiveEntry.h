@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+// One entry of the package archive as the installer uses it: its position, its name as
+// stored, and the Windows attributes and times the extracted file is given.
+struct ArchiveEntry {
+    enum { NAME_SIZE = MAX_PATH };  // at most 259 characters plus the terminator
+
+    int index;
+    char name[NAME_SIZE];
+    DWORD attributes;
+    FILETIME accessTime;
+    FILETIME creationTime;
+    FILETIME writeTime;
+    int compressedSize;
+    int uncompressedSize;
+};
+
+// Windows attributes of an entry by the rule of the system that wrote it (the high byte
+// of "version made by"): DOS-like systems keep them in the low byte of the external
+// attributes, the others (Unix and the like) in a permission mode in the high half.
+DWORD EntryAttributes(unsigned versionMadeBy, unsigned long externalAttributes);
+
+// The entry's DOS date and time (date in the high word), read as local time.
+void EntryTimesFromDos(unsigned long dosDateTime, ArchiveEntry& entry);
+
+// Overrides the times by the "UT" (extended timestamp) block of a local extra field, by
+// its flag bits: write, access, creation time. Other blocks are skipped; nothing is read
+// beyond `size` bytes.
+void EntryTimesFromExtraField(const unsigned char* extra, unsigned size, ArchiveEntry& entry);

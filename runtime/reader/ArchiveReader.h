@@ -1,0 +1,62 @@
+#pragma once
+#include <windows.h>
+
+#include "framework/NonCopyable.h"
+#include "runtime/reader/ArchiveEntry.h"
+#include "runtime/reader/MemoryFile.h"
+
+// The package archive, read where it lies in memory through minizip's unzip functions.
+// Entries are addressed by their position; shipped files are inflated straight into their
+// destination files.
+class ArchiveReader : private NonCopyable {
+public:
+    // How an extraction to a file ended.
+    enum ExtractResult {
+        EXTRACTED,
+        NO_SUCH_ENTRY,     // index outside the archive
+        PATH_TOO_LONG,     // base folder and name exceed 259 characters
+        CANNOT_CREATE,     // the file could not be created; nothing was written
+        CORRUPT_DATA,      // unreadable or corrupt data, or a failed CRC; file removed
+        WRITE_FAILED,      // the data could not be written completely; file removed
+    };
+
+    // Opens the archive held in the block; 0 when it is not a readable archive. The
+    // bytes must outlive the reader.
+    static ArchiveReader* OpenFromMemory(const void* bytes, unsigned length);
+    ~ArchiveReader();
+
+    // Number of entries the archive's directory claims.
+    unsigned GetEntryCount() const { return m_entryCount; }
+
+    // Fills `entry` for the entry at `index`; an index outside the archive, or a directory
+    // record that cannot be read, fails and leaves `entry` unchanged.
+    bool GetEntry(int index, ArchiveEntry& entry);
+
+    // Inflates the whole entry into `buffer`, which must hold exactly its `length`
+    // bytes; false when the data is corrupt, fails its CRC or has another size.
+    bool ExtractToMemory(int index, void* buffer, unsigned length);
+
+    // Keeps the folder that ExtractToFile writes into, adding "\" when it ends in neither
+    // "\" nor "/". False, keeping no folder, for one longer than 259 characters.
+    bool SetBaseFolder(const char* folder);
+
+    // Writes the entry to the base folder followed by `name`: created without sharing,
+    // replacing a file of that name, with the entry's attributes; its three times are
+    // set once the data is complete. A file left incomplete is removed.
+    ExtractResult ExtractToFile(int index, const char* name);
+
+    void Close();
+
+private:
+    ArchiveReader();
+
+    bool GoToEntry(int index);
+    bool IsReadableMethod();
+    ExtractResult CopyCurrentEntry(HANDLE file);
+
+    MemoryFile m_source;
+    void* m_zip;  // minizip's unzFile
+    unsigned m_entryCount;
+    int m_currentIndex;
+    char m_baseFolder[MAX_PATH];
+};

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "TestPackage.h"
+#include "runtime/reader/ArchiveReader.h"
+
+namespace {
+
+class ArchiveReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<TestEntry> entries;
+        entries.push_back(TestEntry("first.txt", "first"));
+        entries.push_back(TestEntry("second.bin", std::string(40000, 'z')));
+        m_bytes = WriteArchive(entries);
+        ASSERT_FALSE(m_bytes.empty());
+        m_reader = ArchiveReader::OpenFromMemory(&m_bytes[0], (unsigned)m_bytes.size());
+        ASSERT_TRUE(m_reader != NULL);
+    }
+    void TearDown() override { delete m_reader; }
+
+    Bytes m_bytes;
+    ArchiveReader* m_reader;
+};
+
+TEST_F(ArchiveReaderTest, AnIndexOutsideTheArchiveFailsAndLeavesTheRecord) {
+    ArchiveEntry entry;
+    memset(&entry, 0x7E, sizeof entry);
+    ArchiveEntry before = entry;
+    EXPECT_FALSE(m_reader->GetEntry(2, entry));
+    EXPECT_FALSE(m_reader->GetEntry(-1, entry));
+    EXPECT_EQ(memcmp(&entry, &before, sizeof entry), 0);
+    // Backwards after forwards still finds each entry.
+    ASSERT_TRUE(m_reader->GetEntry(1, entry));
+    EXPECT_STREQ(entry.name, "second.bin");
+    EXPECT_EQ(entry.uncompressedSize, 40000);
+    ASSERT_TRUE(m_reader->GetEntry(0, entry));
+    EXPECT_STREQ(entry.name, "first.txt");
+    EXPECT_EQ(entry.index, 0);
+}
+
+TEST_F(ArchiveReaderTest, ExtractsToMemoryOnlyIntoABufferOfTheEntrysSize) {
+    char buffer[6] = "";
+    EXPECT_FALSE(m_reader->ExtractToMemory(0, buffer, 4));
+    ASSERT_TRUE(m_reader->ExtractToMemory(0, buffer, 5));
+    EXPECT_EQ(std::string(buffer, 5), "first");
+}
+
+TEST_F(ArchiveReaderTest, ExtractsIntoABaseFolderGivenWithoutItsBackslash) {
+    std::string folder = TestFolder("archive base");
+    ASSERT_TRUE(m_reader->SetBaseFolder(folder.c_str()));
+    EXPECT_EQ(m_reader->ExtractToFile(1, "renamed.bin"), ArchiveReader::EXTRACTED);
+    EXPECT_EQ(ReadWholeFile(folder + "\\renamed.bin"), std::string(40000, 'z'));
+    EXPECT_FALSE(m_reader->SetBaseFolder(std::string(260, 'f').c_str()));
+    RemoveTree(folder);
+}
+
+TEST(ArchiveReaderOpenTest, RefusesWhatIsNoArchive) {
+    const char text[] = "PK\x05\x06 but nothing else";
+    EXPECT_TRUE(ArchiveReader::OpenFromMemory(text, sizeof text) == NULL);
+    EXPECT_TRUE(ArchiveReader::OpenFromMemory(NULL, 0) == NULL);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "TestPackage.h"
+#include "runtime/reader/PackageReader.h"
+
+namespace {
+
+TEST(PackageReaderTest, SplitsTheRecordOfItsOwnPackage) {
+    PackageConfig config = MakeConfig("My Product", 1);
+    config.WebCaption = "Visit us";
+    config.WebUrl = "http://example.com/";
+    config.LicenseText = "License\r\nline two";
+    config.InfoText = "";
+    config.TargetOsMask = 0x2C0;
+    std::vector<TestEntry> files(1, TestEntry("My Product.exe", "MZ"));
+    ResourcePackage package(WriteArchive(config, files));
+    ASSERT_TRUE(package.IsLoaded());
+
+    PackageReader reader;
+    ASSERT_TRUE(reader.ReadPackage());
+    EXPECT_STREQ(reader.GetProductName().c_str(), "My Product");
+    EXPECT_STREQ(reader.GetExeName().c_str(), "My Product.exe");
+    EXPECT_STREQ(reader.GetWebCaption().c_str(), "Visit us");
+    EXPECT_STREQ(reader.GetWebUrl().c_str(), "http://example.com/");
+    EXPECT_STREQ(reader.GetLicenseText().c_str(), "License\r\nline two");
+    EXPECT_STREQ(reader.GetInfoText().c_str(), "");
+    EXPECT_EQ(reader.GetTargetOsMask(), 0x2C0);
+
+    // Getters hand out copies.
+    String name = reader.GetProductName();
+    name += "changed";
+    EXPECT_STREQ(reader.GetProductName().c_str(), "My Product");
+}
+
+struct CaptionCase {
+    const char* caption;
+    const char* url;
+    const char* expectedCaption;
+};
+
+class CaptionFillTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CaptionFillTest, EmptyCaptionTakesTheAddress) {
+    const CaptionCase& c = GetParam();
+    PackageConfig config = MakeConfig("P", 0);
+    config.WebCaption = c.caption;
+    config.WebUrl = c.url;
+    ResourcePackage package(WriteArchive(config, std::vector<TestEntry>()));
+    PackageReader reader;
+    ASSERT_TRUE(reader.ReadPackage());
+    EXPECT_STREQ(reader.GetWebCaption().c_str(), c.expectedCaption);
+    EXPECT_STREQ(reader.GetWebUrl().c_str(), c.url);
+}
+
+const CaptionCase kCaptions[] = {
+    {"", "http://a.example/", "http://a.example/"},
+    {"Home", "", "Home"},
+    {"", "", ""},
+    {"Home", "http://a.example/", "Home"},
+};
+INSTANTIATE_TEST_SUITE_P(Captions, CaptionFillTest, ::testing::ValuesIn(kCaptions));
+
+TEST(PackageReaderTest, TakesEntryZeroWhateverItsName) {
+    PackageConfig config = MakeConfig("Renamed", 0);
+    unsigned size = 0;
+    unsigned char* record = SerializePackageConfig(config, &size);
+    std::vector<TestEntry> entries(1, TestEntry("not-file.dat", std::string((char*)record, size)));
+    delete[] record;
+    entries.push_back(TestEntry("file.dat", "ignored"));
+    ResourcePackage package(WriteArchive(entries));
+    PackageReader reader;
+    ASSERT_TRUE(reader.ReadPackage());
+    EXPECT_STREQ(reader.GetProductName().c_str(), "Renamed");
+}
+
+TEST(PackageReaderTest, ReadsAStoredRecordToo) {
+    PackageConfig config = MakeConfig("Stored", 0);
+    unsigned size = 0;
+    unsigned char* record = SerializePackageConfig(config, &size);
+    std::vector<TestEntry> entries(1, TestEntry("file.dat", std::string((char*)record, size)));
+    delete[] record;
+    entries[0].method = 0;
+    ResourcePackage package(WriteArchive(entries));
+    PackageReader reader;
+    ASSERT_TRUE(reader.ReadPackage());
+    EXPECT_STREQ(reader.GetProductName().c_str(), "Stored");
+}
+
+TEST(PackageReaderTest, FailsWithoutAPackageResourceAndKeepsNothing) {
+    {
+        ResourcePackage package(WriteArchive(MakeConfig("First", 0), std::vector<TestEntry>()));
+        PackageReader reader;
+        ASSERT_TRUE(reader.ReadPackage());
+    }
+    // The test program itself carries no package.
+    SetResourceModule(NULL);
+    PackageReader reader;
+    EXPECT_FALSE(reader.ReadPackage());
+    EXPECT_STREQ(reader.GetProductName().c_str(), "");
+    EXPECT_EQ(reader.GetTargetOsMask(), 0);
+    InstallReport report;
+    reader.RunInstallation(report);  // nothing to do, and no crash
+    EXPECT_TRUE(report.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include "TestPackage.h"
+#include "framework/MessageBox.h"
+#include "package/PackageBuilder.h"
+#include "runtime/install/Shortcut.h"
+#include "runtime/reader/PackageReader.h"
+
+namespace {
+
+int IgnoreMessage(const char*, const char*, UINT) { return IDOK; }
+
+FILETIME FromUnix(unsigned seconds) {
+    unsigned long long ticks = (seconds + 11644473600ULL) * 10000000ULL;
+    FILETIME time = {(DWORD)ticks, (DWORD)(ticks >> 32)};
+    return time;
+}
+
+unsigned long long Ticks(const FILETIME& time) {
+    return ((unsigned long long)time.dwHighDateTime << 32) | time.dwLowDateTime;
+}
+
+struct InputFile {
+    const char* name;
+    std::string content;
+    DWORD attributes;       // set on the input before the build
+    unsigned writeTime, accessTime;
+};
+
+bool GetTimes(const std::string& path, FILETIME& access, FILETIME& write) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    FILETIME creation;
+    bool ok = GetFileTime(file, &creation, &access, &write) != 0;
+    CloseHandle(file);
+    return ok;
+}
+
+// An installer written by the package builder from real input files, then installed by
+// the engine from that installer's own resource.
+TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
+    SetMessageSink(IgnoreMessage);
+    const InputFile inputs[] = {
+        {"Demo.exe", "MZ" + std::string(20000, 'p') + "program end", FILE_ATTRIBUTE_ARCHIVE,
+         1262347200, 1262350800},
+        {"readme.txt", "Read me\r\n", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE,
+         1300000000, 1300003600},
+        {"secret.dat", std::string(70000, '\x01') + "tail", FILE_ATTRIBUTE_HIDDEN,
+         1400000000, 1400007200},
+        {"bundle.zip", "PK not really, stored as it is", FILE_ATTRIBUTE_ARCHIVE,
+         1500000000, 1500000060},
+    };
+    const int count = sizeof inputs / sizeof inputs[0];
+    std::string work = TestFolder("real package work");
+    std::string sources = work + "\\sources";
+    CreateDirectoryA(sources.c_str(), NULL);
+    WriteWholeFile(sources + "\\license.rtf", "The license\r\n");
+    WriteWholeFile(sources + "\\info.rtf", "Some information");
+
+    // The builder carries the runtime as its own resource; take it from Tarnwick.exe.
+    HMODULE builderImage = LoadLibraryExA((ProgramFolder() + "Tarnwick.exe").c_str(), NULL,
+                                          LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(builderImage != NULL);
+    SetResourceModule(builderImage);
+    std::string installerPath = work + "\\out\\DemoSetup.exe";
+    {
+        PackageBuilder builder;
+        builder.ClearFiles();
+        builder.SetProjectName("Demo");
+        for (int i = 0; i < count; ++i) {
+            std::string path = sources + "\\" + inputs[i].name;
+            ASSERT_TRUE(WriteWholeFile(path, inputs[i].content));
+            HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+            FILETIME access = FromUnix(inputs[i].accessTime), write = FromUnix(inputs[i].writeTime);
+            SetFileTime(file, NULL, &access, &write);
+            CloseHandle(file);
+            SetFileAttributesA(path.c_str(), inputs[i].attributes);
+            builder.AddFile(path.c_str());
+        }
+        builder.SetWebUrl("http://www.example.com/demo");
+        builder.LoadLicenseText((sources + "\\license.rtf").c_str());
+        builder.LoadInfoText((sources + "\\info.rtf").c_str());
+        builder.SetTargetOsMask(0x80);
+        builder.SetOutputPath(installerPath.c_str());
+        ASSERT_TRUE(builder.Build());
+    }
+    SetResourceModule(NULL);
+    FreeLibrary(builderImage);
+
+    HMODULE installer = LoadLibraryExA(installerPath.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(installer != NULL);
+    SetResourceModule(installer);
+    std::string destination = TestFolder("Real Demo");
+    InstallReport report;
+    {
+        PackageReader reader;
+        ASSERT_TRUE(reader.ReadPackage());
+        EXPECT_STREQ(reader.GetProductName().c_str(), "Demo");
+        EXPECT_STREQ(reader.GetWebCaption().c_str(), "http://www.example.com/demo");
+        EXPECT_EQ(reader.GetTargetOsMask(), 0x80);
+        reader.SetDestination((destination + "\\").c_str());
+        reader.SetDesktopShortcut(true);
+        reader.RunInstallation(report);
+        reader.CloseArchive();
+    }
+    SetResourceModule(NULL);
+    FreeLibrary(installer);
+
+    EXPECT_TRUE(report.IsEmpty()) << report.GetText().c_str();
+    EXPECT_EQ(ReadWholeFile(destination + "\\license.txt"), "The license\r\n");
+    EXPECT_EQ(ReadWholeFile(destination + "\\info.txt"), "Some information");
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                     | FILE_ATTRIBUTE_ARCHIVE;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(inputs[i].name);
+        std::string path = destination + "\\" + inputs[i].name;
+        std::string source = sources + "\\" + inputs[i].name;
+        // Installed as the input is: what Windows reports for both must agree.
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, GetFileAttributesA(source.c_str()) & kept);
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept,
+                  (inputs[i].attributes | FILE_ATTRIBUTE_ARCHIVE) & kept);
+        // Times first: reading the content counts as an access.
+        FILETIME access, write;
+        ASSERT_TRUE(GetTimes(path, access, write));
+        EXPECT_EQ(Ticks(write), Ticks(FromUnix(inputs[i].writeTime)));
+        EXPECT_EQ(Ticks(access), Ticks(FromUnix(inputs[i].accessTime)));
+        EXPECT_EQ(ReadWholeFile(path), inputs[i].content);
+    }
+    CoInitialize(NULL);
+    EXPECT_TRUE(FileExists(std::string(GetSpecialFolderPath(0).c_str()) + "\\Demo.lnk"));
+    CoUninitialize();
+    SetMessageSink(NULL);
+    RemoveTree(destination);
+    RemoveTree(work);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/MessageBox.h"
+#include "framework/ResourceModule.h"
+#include "package/PackageBuilder.h"
+#include "package/PackageConfig.h"
+#include "package/PackageFormat.h"
+#include "PackageReading.h"
+#include "TestFiles.h"
+
+namespace {
+
+std::vector<std::string> g_messages;
+
+int RecordMessage(const char* text, const char*, UINT) {
+    g_messages.push_back(text);
+    return IDOK;
+}
+
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    ::GetModuleFileNameA(0, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.rfind('\\') + 1);
+}
+
+// The builder's own executable, built beside this test: it carries the real runtime.
+HMODULE BuilderModule() {
+    static HMODULE module = ::LoadLibraryExA((ProgramFolder() + "Tarnwick.exe").c_str(), 0,
+                                             LOAD_LIBRARY_AS_DATAFILE);
+    return module;
+}
+
+PackageConfig ConfigOf(const std::vector<PackageEntry>& entries) {
+    PackageConfig config;
+    if (!entries.empty())
+        ParsePackageConfig((const unsigned char*)entries[0].content.data(),
+                           (unsigned)entries[0].content.size(), config);
+    return config;
+}
+
+class PackageBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(BuilderModule());
+        SetResourceModule(BuilderModule());
+        SetMessageSink(RecordMessage);
+        g_messages.clear();
+        m_folder = testfiles::FreshFolder(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ::SetCurrentDirectoryA(m_folder.c_str());
+    }
+    void TearDown() override {
+        SetMessageSink(0);
+        SetResourceModule(0);
+    }
+
+    // A project of one input file.
+    void SetProject(const std::string& input, const std::string& output) {
+        m_builder.ClearFiles();
+        m_builder.SetProjectName("Demo");
+        m_builder.AddFile(input.c_str());
+        m_builder.SetWebCaption("Demo site");
+        m_builder.SetWebUrl("http://example.com/");
+        m_builder.LoadLicenseText("");
+        m_builder.LoadInfoText("");
+        m_builder.SetTargetOsMask(0x80);
+        m_builder.SetOutputPath(output.c_str());
+    }
+
+    std::string m_folder;
+    PackageBuilder m_builder;
+};
+
+TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
+    std::string a = m_folder + "a.txt", b = m_folder + "b.dat";
+    ASSERT_TRUE(testfiles::Write(a, "first file"));
+    ASSERT_TRUE(testfiles::Write(b, std::string(5000, 'b')));
+    std::string forward = b;
+    for (size_t i = 0; i < forward.size(); ++i)
+        if (forward[i] == '\\') forward[i] = '/';
+    std::string output = m_folder + "new\\deeper\\setup.exe";
+    SetProject(a, output);
+    m_builder.AddFile(forward.c_str());
+
+    EXPECT_TRUE(m_builder.Build());
+    EXPECT_TRUE(g_messages.empty());
+    std::vector<PackageEntry> entries;
+    ASSERT_TRUE(ReadInstallerPackage(output, entries));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "file.dat");
+    EXPECT_EQ(entries[1].name, "a.txt");
+    EXPECT_EQ(entries[1].content, "first file");
+    EXPECT_EQ(entries[2].name, "b.dat") << "a forward slash also separates folders";
+    EXPECT_EQ(entries[2].content, std::string(5000, 'b'));
+    PackageConfig config = ConfigOf(entries);
+    EXPECT_STREQ(config.ProductName.c_str(), "Demo");
+    EXPECT_STREQ(config.WebCaption.c_str(), "Demo site");
+    EXPECT_STREQ(config.WebUrl.c_str(), "http://example.com/");
+    EXPECT_EQ(config.TargetOsMask, 0x80);
+    EXPECT_EQ(config.FileCount, 2u);
+
+    // A second build without new settings writes the same installer over the first.
+    EXPECT_TRUE(m_builder.Build());
+    ASSERT_TRUE(ReadInstallerPackage(output, entries));
+    EXPECT_EQ(entries.size(), 3u);
+}
+
+TEST_F(PackageBuilderTest, ShipsTheOldContentOfAnInputItOverwrites) {
+    std::string path = m_folder + "setup.exe";
+    ASSERT_TRUE(testfiles::Write(path, "old content"));
+    SetProject(path, path);
+    EXPECT_TRUE(m_builder.Build());
+    std::vector<PackageEntry> entries;
+    ASSERT_TRUE(ReadInstallerPackage(path, entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].content, "old content");
+}
+
+struct TextCase {
+    const char* label;
+    const char* content;   // 0: no file at that path
+    size_t size;
+    const char* text;
+};
+
+const TextCase kTexts[] = {
+    {"whole text, line ends kept", "line 1\r\nline 2\n", 15, "line 1\r\nline 2\n"},
+    {"cut at the first NUL", "before\0after", 12, "before"},
+    {"empty file", "", 0, ""},
+    {"missing file", 0, 0, ""},
+    {"bytes of any code page", "\x83\x5C\xE9", 3, "\x83\x5C\xE9"},
+};
+
+class TextFileTest : public PackageBuilderTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TextFileTest, LicenseAndInformationTextsAreTheFilesContent) {
+    const TextCase& c = GetParam();
+    std::string input = m_folder + "in.txt", output = m_folder + "setup.exe";
+    ASSERT_TRUE(testfiles::Write(input, "x"));
+    std::string text = m_folder + "text.txt";
+    if (c.content) {
+        ASSERT_TRUE(testfiles::Write(text, std::string(c.content, c.size)));
+    }
+    SetProject(input, output);
+    m_builder.LoadLicenseText(text.c_str());
+    m_builder.LoadInfoText(text.c_str());
+    ASSERT_TRUE(m_builder.Build());
+    std::vector<PackageEntry> entries;
+    ASSERT_TRUE(ReadInstallerPackage(output, entries));
+    PackageConfig config = ConfigOf(entries);
+    EXPECT_STREQ(config.LicenseText.c_str(), c.text) << c.label;
+    EXPECT_STREQ(config.InfoText.c_str(), c.text) << c.label;
+}
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.label; }
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextFileTest, ::testing::ValuesIn(kTexts));
+
+TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
+    std::string input = m_folder + "in.txt", license = m_folder + "license.txt";
+    ASSERT_TRUE(testfiles::Write(input, "x"));
+    ASSERT_TRUE(testfiles::Write(license, "License terms"));
+    std::string first = m_folder + "first.exe", second = m_folder + "second.exe";
+    SetProject(input, first);
+    m_builder.LoadLicenseText(license.c_str());
+    ASSERT_TRUE(m_builder.Build());
+    SetProject(input, second);
+    m_builder.LoadLicenseText("");
+    ASSERT_TRUE(m_builder.Build());
+
+    std::vector<PackageEntry> entries;
+    ASSERT_TRUE(ReadInstallerPackage(first, entries));
+    EXPECT_STREQ(ConfigOf(entries).LicenseText.c_str(), "License terms");
+    ASSERT_TRUE(ReadInstallerPackage(second, entries));
+    EXPECT_STREQ(ConfigOf(entries).LicenseText.c_str(), "");
+}
+
+// How a failing case is prepared, and what must be left at the output path afterwards.
+enum Preparation {
+    OUTPUT_UNDER_A_FILE, BARE_OUTPUT_NAME, OUTPUT_IS_A_FOLDER, OUTPUT_HELD_OPEN,
+    OUTPUT_MAPPED_AS_IMAGE, INPUT_MISSING, INPUT_HELD_OPEN, INPUT_IS_A_FOLDER, INPUT_WITHOUT_NAME, INPUT_TOO_LARGE,
+    NO_RUNTIME, RUNTIME_NOT_AN_EXECUTABLE,
+};
+enum Afterwards { OUTPUT_ABSENT, OUTPUT_AS_IT_WAS, FOLDER_STILL_THERE };
+
+struct FailureCase {
+    const char* label;
+    Preparation preparation;
+    const char* message;   // %o stands for the output path, %i for the input path
+    Afterwards afterwards;
+};
+
+const char kLimit[] = ": an installer's package must stay below 10,000,000 bytes.";
+
+const FailureCase kFailures[] = {
+    {"output folder cannot be created", OUTPUT_UNDER_A_FILE,
+     "Could not create directory %o.", OUTPUT_ABSENT},
+    {"bare file name", BARE_OUTPUT_NAME, "Could not create directory %o.", OUTPUT_ABSENT},
+    {"output is a folder", OUTPUT_IS_A_FOLDER, "Could not create output file %o",
+     FOLDER_STILL_THERE},
+    {"output held open without sharing", OUTPUT_HELD_OPEN, "Could not create output file %o",
+     OUTPUT_AS_IT_WAS},
+    // As the builder's own executable is while it runs.
+    {"output is a loaded executable", OUTPUT_MAPPED_AS_IMAGE, "Could not create output file %o",
+     OUTPUT_AS_IT_WAS},
+    {"input missing", INPUT_MISSING, "Could not read input file %i.", OUTPUT_AS_IT_WAS},
+    {"input held open without sharing", INPUT_HELD_OPEN, "Could not read input file %i.",
+     OUTPUT_AS_IT_WAS},
+    {"input is a folder", INPUT_IS_A_FOLDER, "Could not read input file %i.", OUTPUT_AS_IT_WAS},
+    {"input path without file name", INPUT_WITHOUT_NAME,
+     "Could not add input file %i: its path ends without a file name.", OUTPUT_AS_IT_WAS},
+    {"input beyond the capacity", INPUT_TOO_LARGE, "Could not add input file %i%l",
+     OUTPUT_AS_IT_WAS},
+    {"builder without runtime", NO_RUNTIME,
+     "Could not find the installer runtime (resource IDR_EXE/130) in the builder.",
+     OUTPUT_ABSENT},
+    {"runtime image that is no executable", RUNTIME_NOT_AN_EXECUTABLE,
+     "Could not open output file %o to store the package in it.", OUTPUT_ABSENT},
+};
+
+std::string Expand(const char* pattern, const std::string& input, const std::string& output) {
+    std::string text;
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] == 'o') { text += output; ++p; }
+        else if (p[0] == '%' && p[1] == 'i') { text += input; ++p; }
+        else if (p[0] == '%' && p[1] == 'l') { text += kLimit; ++p; }
+        else text += *p;
+    }
+    return text;
+}
+
+class BuildFailureTest : public PackageBuilderTest,
+                         public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
+    const FailureCase& c = GetParam();
+    std::string input = m_folder + "in.txt", output = m_folder + "setup.exe";
+    ASSERT_TRUE(testfiles::Write(input, "input"));
+    ASSERT_TRUE(testfiles::Write(output, "old"));
+    HANDLE held = INVALID_HANDLE_VALUE;
+    HMODULE image = 0;
+    std::string before = "old";
+    switch (c.preparation) {
+    case OUTPUT_UNDER_A_FILE: output = m_folder + "in.txt\\sub\\setup.exe"; break;
+    case BARE_OUTPUT_NAME: output = "fresh.exe"; break;
+    case OUTPUT_IS_A_FOLDER:
+        output = m_folder + "folder";
+        ASSERT_TRUE(::CreateDirectoryA(output.c_str(), 0));
+        break;
+    case OUTPUT_HELD_OPEN:
+        held = ::CreateFileA(output.c_str(), GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);
+        break;
+    case OUTPUT_MAPPED_AS_IMAGE:
+        output = m_folder + "loaded.exe";
+        ASSERT_TRUE(::CopyFileA((ProgramFolder() + "Tarnwick.exe").c_str(), output.c_str(), FALSE));
+        before = testfiles::Read(output);
+        image = ::LoadLibraryA(output.c_str());
+        ASSERT_TRUE(image);
+        break;
+    case INPUT_MISSING: input = m_folder + "missing.txt"; break;
+    case INPUT_HELD_OPEN:
+        held = ::CreateFileA(input.c_str(), GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);
+        break;
+    case INPUT_IS_A_FOLDER: input = m_folder.substr(0, m_folder.size() - 1); break;
+    case INPUT_WITHOUT_NAME: input = m_folder; break;
+    case INPUT_TOO_LARGE:
+        input = m_folder + "big.zip";
+        ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(10000000, 3)));
+        break;
+    case NO_RUNTIME: SetResourceModule(::GetModuleHandleA("kernel32.dll")); break;
+    case RUNTIME_NOT_AN_EXECUTABLE: SetResourceModule(::GetModuleHandleA(0)); break;
+    }
+    if (c.preparation == OUTPUT_HELD_OPEN || c.preparation == INPUT_HELD_OPEN) {
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+
+    SetProject(input, output);
+    EXPECT_FALSE(m_builder.Build());
+    if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+    if (image) ::FreeLibrary(image);
+
+    ASSERT_EQ(g_messages.size(), 1u) << c.label;
+    EXPECT_EQ(g_messages[0], Expand(c.message, input, output)) << c.label;
+    switch (c.afterwards) {
+    case OUTPUT_ABSENT: EXPECT_FALSE(testfiles::Exists(output)) << c.label; break;
+    case OUTPUT_AS_IT_WAS: EXPECT_TRUE(testfiles::Read(output) == before) << c.label; break;
+    case FOLDER_STILL_THERE:
+        EXPECT_NE(::GetFileAttributesA(output.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+        break;
+    }
+}
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+INSTANTIATE_TEST_SUITE_P(Failures, BuildFailureTest, ::testing::ValuesIn(kFailures));
+
+TEST_F(PackageBuilderTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
+    // A stored input of known size shows what the rest of the archive costs; the input
+    // that brings the archive to 9,999,999 bytes fits, one byte more does not.
+    std::string input = m_folder + "big.zip", output = m_folder + "setup.exe";
+    ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(1000, 4)));
+    SetProject(input, output);
+    ASSERT_TRUE(m_builder.Build());
+    std::vector<PackageEntry> entries;
+    unsigned size = 0;
+    ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
+    const size_t largest = 1000 + (PACKAGE_CAPACITY - 1 - size);
+
+    ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(largest, 5)));
+    EXPECT_TRUE(m_builder.Build());
+    ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
+    EXPECT_EQ(size, 9999999u);
+    EXPECT_TRUE(g_messages.empty());
+
+    // One more byte: the end record no longer fits, after the output was written.
+    ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(largest + 1, 5)));
+    EXPECT_FALSE(m_builder.Build());
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], std::string("Could not finish the package") + kLimit);
+    EXPECT_FALSE(testfiles::Exists(output));
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Reads back what an installer carries, with minizip's reader: the package resource
+// IDR_EXE/130 of language 0 and the entries of its archive.
+struct PackageEntry {
+    std::string name;
+    std::string content;
+};
+
+// False when the installer has no package resource or its archive cannot be read.
+bool ReadInstallerPackage(const std::string& installer, std::vector<PackageEntry>& entries,
+                          unsigned* archiveSize = 0);
