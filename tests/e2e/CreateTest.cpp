@@ -96,6 +96,8 @@ TEST_F(Create, ThreeAddedFilesAreStoredSortedAndPackaged) {
     AddFiles(Input(), {"c.txt", "a.txt", "b.txt"});
     EXPECT_EQ((std::vector<std::string>{a, b, c}), Files());
     EXPECT_EQ((std::vector<int>{0, 1, 2}), ui::ListSelection(Control(kFiles)));
+    // Proposed from the first file the dialog reported, the first one typed.
+    EXPECT_EQ(Input() + "c.exe", FieldText(kOutput));
 
     std::string output = Folder() + "new folder\\Three Setup.exe";
     SetField(kProject, "Three");

@@ -168,6 +168,28 @@ TEST_F(ProjectCommands, DeleteProjectWithNoEntrySelectedDeletesNothing) {
     Close();
 }
 
+TEST_F(ProjectCommands, AStoreThatCannotBeWrittenIsReportedAndTheProjectStaysListed) {
+    const std::vector<std::string> store = {"[A]", "add01=C:\\a.txt", "[CONFIG]", "last=A"};
+    WriteStore(store);
+    Start();
+    ASSERT_EQ(0, SelectedProject());
+    // Held open without sharing, the store can be neither read nor written.
+    HANDLE held = CreateFileA(StorePath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, 0,
+                              OPEN_EXISTING, 0, 0);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    Press(kDeleteProject);
+    Answer(ExpectMessage("Are you sure you want to delete the A project?", MB_ICONEXCLAMATION,
+                         {IDYES, IDNO}),
+           IDYES);
+    Acknowledge("The project store " + StorePath() +
+                " could not be written, so the project was not deleted.");
+    EXPECT_TRUE(NoMessageBox());
+    EXPECT_EQ(std::vector<std::string>{"A"}, Projects());
+    CloseHandle(held);
+    EXPECT_EQ(store, StoreLines());
+    Close();
+}
+
 TEST_F(ProjectCommands, TheSameFileAddedTwiceIsStoredTwice) {
     std::string file = MakeInputFile("twice.txt");
     Start();
