@@ -17,13 +17,17 @@ BOOL CALLBACK CollectTop(HWND window, LPARAM param) {
     return TRUE;
 }
 
-// Text of a list or combo entry through the given length and text messages.
+// Text of a list or combo entry through the given length and text messages. Asked for
+// in UTF-16: Wine hands the ANSI forms of these messages across processes unconverted.
 std::string EntryText(HWND control, UINT lengthMessage, UINT textMessage, int index) {
-    LRESULT length = ::SendMessageA(control, lengthMessage, index, 0);
+    LRESULT length = ::SendMessageW(control, lengthMessage, index, 0);
     if (length < 0) return "";
-    std::string text(length + 1, '\0');
-    LRESULT copied = ::SendMessageA(control, textMessage, index, (LPARAM)&text[0]);
-    text.resize(copied > 0 ? copied : 0);
+    std::vector<WCHAR> wide(length * 2 + 2, 0);  // room to spare for a miscounted length
+    LRESULT copied = ::SendMessageW(control, textMessage, index, (LPARAM)&wide[0]);
+    if (copied <= 0) return "";
+    int size = ::WideCharToMultiByte(CP_ACP, 0, &wide[0], (int)copied, 0, 0, 0, 0);
+    std::string text(size, '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, &wide[0], (int)copied, &text[0], size, 0, 0);
     return text;
 }
 
@@ -132,6 +136,11 @@ int ListHorizontalExtent(HWND list) {
     return (int)::SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
 }
 
+void SetListSelection(HWND list, const std::vector<int>& indices) {
+    ::SendMessageA(list, LB_SETSEL, FALSE, -1);
+    for (size_t i = 0; i < indices.size(); ++i) ::SendMessageA(list, LB_SETSEL, TRUE, indices[i]);
+}
+
 std::vector<std::string> ComboItems(HWND combo) {
     std::vector<std::string> items;
     int count = (int)::SendMessageA(combo, CB_GETCOUNT, 0, 0);
@@ -183,6 +192,15 @@ bool SendCommand(HWND dialog, int id, int code, DWORD timeoutMs) {
     return ::SendMessageTimeoutA(dialog, WM_COMMAND, MAKEWPARAM(id, code),
                                  (LPARAM)::GetDlgItem(dialog, id), SMTO_NORMAL, timeoutMs,
                                  &result) != 0;
+}
+
+}  // namespace ui
+
+namespace ui {
+
+bool Sync(HWND window, DWORD timeoutMs) {
+    DWORD_PTR result;
+    return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
 }
 
 }  // namespace ui

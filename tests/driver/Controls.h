@@ -36,6 +36,9 @@ std::vector<std::string> ListItems(HWND list);
 // current selection of a single-selection one.
 std::vector<int> ListSelection(HWND list);
 int ListHorizontalExtent(HWND list);
+// Leaves exactly these entries selected in a multiple-selection list, as a user's clicks
+// would.
+void SetListSelection(HWND list, const std::vector<int>& indices);
 
 // Combo box.
 std::vector<std::string> ComboItems(HWND combo);
@@ -59,5 +62,9 @@ void PressKey(HWND window, WORD virtualKey);
 // time (it opened a modal window, for instance); it then goes on running.
 bool ClickAndWait(HWND button, DWORD timeoutMs = kTimeout);
 bool SendCommand(HWND dialog, int id, int code = BN_CLICKED, DWORD timeoutMs = kTimeout);
+// Returns once the window's thread answers a message sent now: when the handler that was
+// running has ended, or has opened a modal window (whose loop answers). So a box that a
+// handler shows next is open by the time this returns.
+bool Sync(HWND window, DWORD timeoutMs = kTimeout);
 
 }  // namespace ui

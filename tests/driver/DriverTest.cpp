@@ -46,7 +46,9 @@ TEST_F(DriverTest, ReadsAndAnswersBoxesAndFileDialog) {
     ASSERT_TRUE(ui::WaitForMessageBox(m_process.Id(), complaint));
     ASSERT_TRUE(ui::AnswerMessageBox(complaint.window, IDOK));
     EXPECT_TRUE(ui::IsVisible(dialog));
-    ASSERT_TRUE(ui::AnswerFileDialog(dialog, chosen));
+    // The folder first, then a bare name in it.
+    ASSERT_TRUE(ui::ChangeFolder(dialog, m_folder));
+    ASSERT_TRUE(ui::AnswerFileDialog(dialog, "chosen file.txt"));
 
     ExpectBox("Target file", chosen, MB_ICONERROR, {IDOK}, view);
     ASSERT_TRUE(ui::AnswerMessageBox(view.window, IDOK));

@@ -38,6 +38,12 @@ void EnterFileName(HWND dialog, const std::string& text) {
     Click(::GetDlgItem(dialog, IDOK));
 }
 
+bool ChangeFolder(HWND dialog, const std::string& folder, DWORD timeoutMs) {
+    SetText(NameField(dialog), folder);
+    // Sent, not posted: the next text typed must not overtake the change of folder.
+    return ClickAndWait(::GetDlgItem(dialog, IDOK), timeoutMs) && ::IsWindowVisible(dialog);
+}
+
 bool AnswerFileDialog(HWND dialog, const std::string& text, DWORD timeoutMs) {
     EnterFileName(dialog, text);
     return WaitForWindowGone(dialog, timeoutMs);

@@ -17,6 +17,9 @@ std::string FileDialogName(HWND dialog);
 // where several may be chosen). The current folder is the one of the initial file name,
 // or the program's current directory when it gives none.
 void EnterFileName(HWND dialog, const std::string& text);
+// Makes the dialog show this folder, as typing it and pressing Enter does; returns once
+// the dialog has changed to it.
+bool ChangeFolder(HWND dialog, const std::string& folder, DWORD timeoutMs = kTimeout);
 // Types the text, confirms, and waits until the dialog has gone.
 bool AnswerFileDialog(HWND dialog, const std::string& text, DWORD timeoutMs = kTimeout);
 // Presses Cancel and waits until the dialog has gone.

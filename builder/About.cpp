@@ -1,0 +1,13 @@
+#include "About.h"
+
+#include "FileVersion.h"
+
+void CAbout::DoDataExchange(DataExchange& dx) { dx.Control(1007, m_version); }
+
+bool CAbout::OnInitDialog() {
+    Dialog::OnInitDialog();
+    // A bare name: the platform looks in the builder's own folder first. A builder
+    // renamed to something else shows no version.
+    m_version.SetText(FileVersionLine("Tarnwick.exe").c_str());
+    return true;
+}

@@ -1,0 +1,55 @@
+// Create: validate the dialog, save the project, build the installer, remember the
+// project as the last one created, report.
+#include "CreateSetupDialog.h"
+
+#include "framework/MessageBox.h"
+
+void CreateSetupDialog::OnCreateSetup() {
+    UpdateData(true);
+    if (m_outputPath.IsEmpty()) {
+        ShowMessage("You need to enter in an Output path (full path name and file name).");
+        return;
+    }
+    m_builder.ClearFiles();
+    String name = m_projectBox.GetText();
+    m_builder.SetProjectName(name);
+    int fileCount = m_fileList.GetCount();
+    if (fileCount == 0) {
+        ShowMessage("Please enter at least one input file name");
+        return;
+    }
+    if (!CheckProjectName(name)) return;
+
+    ProjectRecord project;
+    for (int i = 0; i < fileCount; ++i) {
+        String path = m_fileList.GetText(i);
+        m_builder.AddFile(path);
+        project.files.Add(path);
+    }
+    project.webCaption = m_captionEdit.GetText();
+    m_builder.SetWebCaption(project.webCaption);
+    project.webUrl = m_urlEdit.GetText();
+    m_builder.SetWebUrl(project.webUrl);
+    project.licensePath = m_licenseEdit.GetText();
+    m_builder.LoadLicenseText(project.licensePath);
+    project.infoPath = m_infoEdit.GetText();
+    m_builder.LoadInfoText(project.infoPath);
+    project.targetOsMask = GetTargetOsMask();
+    m_builder.SetTargetOsMask(project.targetOsMask);
+    project.outputPath = m_outputPath;
+    m_builder.SetOutputPath(m_outputPath);
+
+    // The project is saved before the build, and stays saved when the build fails.
+    ProjectStore store = Store();
+    bool stored = store.WriteProject(name, project);
+    bool built = m_builder.Build();
+    stored = store.WriteLastProject(name) && stored;
+    if (!stored) ReportStoreWriteFailure("the project was not saved");
+
+    if (built) {
+        ShowMessage(String::Format("%s successfully created from %d files.",
+                                   m_outputPath.c_str(), fileCount).c_str(),
+                    MB_OK | MB_ICONINFORMATION);
+    }
+    UpdateData(false);
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include "framework/Button.h"
+#include "framework/ComboBox.h"
+#include "framework/Dialog.h"
+#include "framework/Edit.h"
+#include "framework/ListBox.h"
+#include "package/PackageBuilder.h"
+#include "ProjectStore.h"
+
+// The builder's main dialog "Create Setup": the author picks or names a project, edits
+// it, and saves, deletes or creates an installer from it. Every command reads and writes
+// the project store at the moment it runs.
+class CreateSetupDialog : public Dialog {
+public:
+    enum { IDD = 102 };
+
+    explicit CreateSetupDialog(HWND parent = 0);
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& dx);
+    virtual bool OnCommand(int id, int code, HWND control);
+    virtual INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+
+private:
+    // Commands (CreateCommand.cpp, ProjectCommands.cpp).
+    void OnCreateSetup();
+    void OnAddFiles();
+    void OnBrowseOutput();
+    void OnDeleteFiles();
+    void OnProjectSelChange();
+    void OnDeleteProject();
+    void OnAbout();
+    void OnSaveProject();
+    void OnBrowseLicense();
+    void OnBrowseInfo();
+
+    void OnPaint();
+    void LoadProject(const String& name);
+    void UpdateFileListExtent();
+
+    ProjectStore Store() const { return ProjectStore(m_storePath); }
+    // The mask the version boxes give, and the boxes set from a mask.
+    int GetTargetOsMask() const;
+    void SetTargetOsMask(int mask);
+    // False (after telling the author) for a name the store cannot keep apart: empty,
+    // or its own section's name.
+    bool CheckProjectName(const String& name) const;
+    void ReportStoreWriteFailure(const char* consequence) const;
+    // Browse: the file dialog over `path`, then the chosen path into `field`.
+    void BrowseForFile(bool openDialog, DWORD flags, String& path, Edit& field);
+
+    ListBox m_fileList;
+    Edit m_outputEdit;
+    String m_outputPath;
+    String m_licensePath;
+    String m_infoPath;
+    HICON m_icon;
+    String m_storePath;
+    PackageBuilder m_builder;
+    ComboBox m_projectBox;
+    Button m_check95;
+    Button m_check98;
+    Button m_checkMe;
+    Button m_checkNt35;
+    Button m_checkNt4;
+    Button m_check2k;
+    Button m_checkXp;
+    Edit m_captionEdit;
+    Edit m_urlEdit;
+    Edit m_infoEdit;
+    Edit m_licenseEdit;
+    Button m_check2k3;
+    Button m_checkVista;
+
+    struct VersionBox {
+        Button CreateSetupDialog::*box;
+        int bit;
+    };
+    static const VersionBox kVersionBoxes[9];
+};

@@ -1,0 +1,156 @@
+// The commands that edit projects: choose, save and delete a project, add and remove
+// files, and the three Browse buttons.
+#include "CreateSetupDialog.h"
+
+#include "About.h"
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+
+namespace {
+
+const char kAddFilter[] = "All Files(*.*)|*.*||";
+const char kBrowseFilter[] = "All Files(*.)|*.*||";
+
+}  // namespace
+
+void CreateSetupDialog::LoadProject(const String& name) {
+    ProjectRecord project;
+    Store().ReadProject(name, project);
+    m_fileList.ResetContent();
+    for (int i = 0; i < project.files.Count(); ++i) m_fileList.AddString(project.files[i].c_str());
+    UpdateFileListExtent();
+    m_outputEdit.SetText(project.outputPath.c_str());
+    SetTargetOsMask(project.targetOsMask);
+    m_captionEdit.SetText(project.webCaption.c_str());
+    m_urlEdit.SetText(project.webUrl.c_str());
+    m_licenseEdit.SetText(project.licensePath.c_str());
+    m_infoEdit.SetText(project.infoPath.c_str());
+}
+
+void CreateSetupDialog::UpdateFileListExtent() {
+    HDC dc = ::GetDC(m_fileList.GetSafeHwnd());
+    HGDIOBJ oldFont = ::SelectObject(dc, m_fileList.GetFont());
+    TEXTMETRICA metrics;
+    ::GetTextMetricsA(dc, &metrics);
+    int widest = 0;
+    for (int i = 0, count = m_fileList.GetCount(); i < count; ++i) {
+        String text = m_fileList.GetText(i);
+        SIZE size = {0, 0};
+        ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &size);
+        int width = size.cx + metrics.tmAveCharWidth;
+        if (width > widest) widest = width;
+    }
+    ::SelectObject(dc, oldFont);
+    ::ReleaseDC(m_fileList.GetSafeHwnd(), dc);
+    m_fileList.SetHorizontalExtent(widest);
+}
+
+void CreateSetupDialog::OnProjectSelChange() {
+    int selected = m_projectBox.GetCurSel();
+    if (selected < 0) return;
+    LoadProject(m_projectBox.GetLBText(selected));
+}
+
+void CreateSetupDialog::OnSaveProject() {
+    String name = m_projectBox.GetText();
+    int fileCount = m_fileList.GetCount();
+    if (fileCount == 0) {
+        ShowMessage("Please enter at least one input file name");
+        return;
+    }
+    if (!CheckProjectName(name)) return;
+    ProjectRecord project;
+    for (int i = 0; i < fileCount; ++i) project.files.Add(m_fileList.GetText(i));
+    project.webCaption = m_captionEdit.GetText();
+    project.webUrl = m_urlEdit.GetText();
+    project.licensePath = m_licenseEdit.GetText();
+    project.infoPath = m_infoEdit.GetText();
+    project.targetOsMask = GetTargetOsMask();
+    project.outputPath = m_outputEdit.GetText();
+    if (!Store().WriteProject(name, project)) ReportStoreWriteFailure("the project was not saved");
+}
+
+void CreateSetupDialog::OnDeleteProject() {
+    int selected = m_projectBox.GetCurSel();
+    if (selected < 0) {
+        ShowMessage("Please choose the project to delete from the list of projects.");
+        return;
+    }
+    String name = m_projectBox.GetLBText(selected);
+    String question = String::Format("Are you sure you want to delete the %s project?", name.c_str());
+    if (ShowMessage(question.c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    // A project the store still holds stays listed.
+    if (!Store().RemoveProject(name)) {
+        ReportStoreWriteFailure("the project was not deleted");
+        return;
+    }
+    m_projectBox.DeleteString(selected);
+}
+
+void CreateSetupDialog::OnAddFiles() {
+    // The last file added is where the next Add dialog starts.
+    static String s_lastAddedPath;
+
+    UpdateData(true);
+    FileDialog dialog(true, s_lastAddedPath.c_str(), OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                      kAddFilter, m_hWnd);
+    if (dialog.DoModal() == IDOK) {
+        m_fileList.SetSel(-1, false);
+        StringList paths;
+        dialog.GetPathNames(paths);
+        for (int i = 0; i < paths.Count(); ++i) {
+            const String& path = paths[i];
+            s_lastAddedPath = path;
+            if (m_fileList.GetCount() == 0) {
+                // The installer is proposed beside the first file, named after it.
+                int dot = path.ReverseFind('.');
+                m_outputPath = (dot >= 0 ? path.Left(dot) : path) + ".exe";
+            }
+            m_fileList.SetSel(m_fileList.AddString(path.c_str()), true);
+        }
+        UpdateData(false);
+        m_fileList.SetFocus();
+    }
+    UpdateFileListExtent();
+}
+
+void CreateSetupDialog::OnDeleteFiles() {
+    int count = m_fileList.GetSelCount();
+    if (count <= 0) return;
+    int* indices = new int[count];
+    if (!indices) return;
+    count = m_fileList.GetSelItems(count, indices);
+    // Each deletion moves the later entries up by one.
+    for (int i = 0; i < count; ++i) m_fileList.DeleteString(indices[i] - i);
+    delete[] indices;
+}
+
+void CreateSetupDialog::BrowseForFile(bool openDialog, DWORD flags, String& path, Edit& field) {
+    UpdateData(true);
+    FileDialog dialog(openDialog, path.c_str(), flags, kBrowseFilter, m_hWnd);
+    if (dialog.DoModal() != IDOK) return;
+    path = dialog.GetPathName();
+    UpdateData(false);
+    field.SetSel(0, -1);
+    field.ScrollCaret();
+    field.SetFocus();
+}
+
+void CreateSetupDialog::OnBrowseOutput() {
+    BrowseForFile(false, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, m_outputPath, m_outputEdit);
+}
+
+void CreateSetupDialog::OnBrowseLicense() {
+    BrowseForFile(true, OFN_FILEMUSTEXIST, m_licensePath, m_licenseEdit);
+}
+
+void CreateSetupDialog::OnBrowseInfo() {
+    BrowseForFile(true, OFN_FILEMUSTEXIST, m_infoPath, m_infoEdit);
+}
+
+void CreateSetupDialog::OnAbout() {
+    // Owned by the main dialog so that, like every modal box, it keeps the dialog
+    // disabled while it is open.
+    CAbout about(m_hWnd);
+    about.DoModal();
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "framework/String.h"
+#include "framework/StringList.h"
+
+// One project as the store keeps it: the section's values, in the order they are written.
+struct ProjectRecord {
+    ProjectRecord() : targetOsMask(0) {}
+
+    StringList files;
+    String webCaption;
+    String webUrl;
+    String licensePath;
+    String infoPath;
+    int targetOsMask;
+    String outputPath;
+};
+
+// The project store CreateSetup.ini beside the builder: one section per project and the
+// section CONFIG, whose key "last" names the project created last. Every call goes to the
+// platform's profile functions at once; nothing is cached. Writes return false when the
+// platform could not write the file (the caller reports it).
+class ProjectStore {
+public:
+    // Name of the store's own section; never a project.
+    static const char* const kConfigSection;
+
+    ProjectStore() {}
+    explicit ProjectStore(const String& path) : m_path(path) {}
+
+    // The store beside the running executable: its drive and folder + "CreateSetup.ini".
+    static String PathBesideExecutable();
+
+    const String& GetPath() const { return m_path; }
+    void SetPath(const String& path) { m_path = path; }
+
+    String ReadLastProject() const;
+    bool WriteLastProject(const String& name) const;
+
+    // Project names in file order, CONFIG left out. The walk ends at an empty name.
+    void ListProjects(StringList& names) const;
+
+    // Fills the record from the project's section; missing keys give their defaults
+    // (a missing section reads as defaults only).
+    void ReadProject(const String& name, ProjectRecord& project) const;
+    // Removes the section and writes it anew, so the project moves to the end of the file.
+    bool WriteProject(const String& name, const ProjectRecord& project) const;
+    bool RemoveProject(const String& name) const;
+
+    // The key of the file at one-based position n: add01 ... add99, add100, ...
+    static String FileKey(int n);
+
+private:
+    String ReadString(const char* section, const char* key, const char* defaultText,
+                      int size) const;
+    bool WriteString(const char* section, const char* key, const char* value) const;
+
+    String m_path;
+};

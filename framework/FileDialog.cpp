@@ -1,0 +1,44 @@
+#include "FileDialog.h"
+
+FileDialog::FileDialog(bool openDialog, const char* initialFileName, DWORD flags,
+                       const char* filter, HWND parent)
+    : m_openDialog(openDialog), m_filter(filter ? filter : "") {
+    lstrcpynA(m_fileName, initialFileName ? initialFileName : "", MAX_PATH);
+    // The platform wants the pairs NUL-separated; the string keeps its length, so the
+    // NULs stay inside it.
+    char* pattern = m_filter.GetBuffer(m_filter.Length());
+    for (int i = 0; pattern && i < m_filter.Length(); ++i)
+        if (pattern[i] == '|') pattern[i] = 0;
+    ZeroMemory(&m_ofn, sizeof(m_ofn));
+    m_ofn.lStructSize = sizeof(m_ofn);
+    m_ofn.hwndOwner = parent;
+    m_ofn.lpstrFilter = m_filter.IsEmpty() ? 0 : m_filter.c_str();
+    m_ofn.lpstrFile = m_fileName;
+    m_ofn.nMaxFile = MAX_PATH;
+    m_ofn.Flags = flags | OFN_EXPLORER;
+}
+
+int FileDialog::DoModal() {
+    BOOL confirmed = m_openDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    return confirmed ? IDOK : IDCANCEL;
+}
+
+String FileDialog::GetPathName() const {
+    StringList paths;
+    GetPathNames(paths);
+    return paths.Count() ? paths[0] : String();
+}
+
+void FileDialog::GetPathNames(StringList& paths) const {
+    paths.Clear();
+    // Several names come as "folder\0name\0name\0\0", one as "full path\0".
+    const char* first = m_fileName;
+    const char* next = first + lstrlenA(first) + 1;
+    if (!(m_ofn.Flags & OFN_ALLOWMULTISELECT) || *next == 0) {
+        if (*first) paths.Add(first);
+        return;
+    }
+    String folder = first;
+    if (folder.Length() && folder[folder.Length() - 1] != '\\') folder += '\\';
+    for (; *next; next += lstrlenA(next) + 1) paths.Add(folder + next);
+}
