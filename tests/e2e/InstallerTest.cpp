@@ -1,6 +1,6 @@
 // Installers from end to end under Wine: each test writes an installer with the package
-// builder, runs it in this test's prefix and works its wizard the way a user does, then
-// checks what the user saw and what landed on disk.
+// builder (one through the builder's own Create), runs it in this test's prefix and works
+// its wizard the way a user does, then checks what the user saw and what landed on disk.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -286,6 +286,54 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + "\\Demo.lnk"));
     // The registration runs on its own; it writes its marker when it has.
     EXPECT_TRUE(ui::WaitUntil([&] { return Exists(target + "tool.dll.registered"); }));
+}
+
+// The whole way a product takes: the builder's Create writes the installer from a stored
+// project, and the installer it wrote installs.
+TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
+    const ShippedFiles& files = Shipped();
+    std::string folder = ui::MakeFreshFolder(Work() + "builder");
+    std::string builderExe = ui::CopyProgram(ui::OwnFolder() + "Tarnwick.exe", folder,
+                                             "Tarnwick.exe");
+    std::string program = ui::CopyProgram(ui::OwnFolder() + "ShippedProgram.exe", folder,
+                                          "Built.exe");
+    WriteText(folder + "license.txt", "Built license");
+    std::string output = folder + "out\\BuiltSetup.exe";
+    WriteText(folder + "CreateSetup.ini",
+              "[Built]\r\nadd01=" + program + "\r\nadd02=" + files.readme +
+              "\r\nwebcaption=Built site\r\nwebURL=http://example.test/built\r\n"
+              "agreement=" + folder + "license.txt\r\ninfo=\r\nwinver=128\r\nout=" + output +
+              "\r\n[CONFIG]\r\nlast=Built\r\n");
+    {
+        ui::Process builder;
+        ASSERT_TRUE(builder.Start(builderExe));
+        HWND dialog = ui::WaitForTopWindow(builder.Id(), "Create Setup");
+        ASSERT_TRUE(dialog);
+        ui::Click(ui::Item(dialog, 1002));
+        ui::MessageBoxView box = {};
+        ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
+        EXPECT_EQ(output + " successfully created from 2 files.", box.text);
+        EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+        ui::Click(ui::Item(dialog, IDCANCEL));
+        EXPECT_TRUE(builder.WaitForExit());
+    }
+    SetWindowsVersionFor("BuiltSetup.exe", "winxp");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(output, "Built Setup"));
+    EXPECT_EQ("Built site", installer.PageText(1005));
+    installer.Press(kNext);
+    EXPECT_EQ("Built license", installer.PageText(1017));
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+    installer.Press(kNext);
+    EXPECT_EQ(kDestination, installer.PageTitle());
+    installer.Press(kNext);
+    installer.Press(kNext);
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Built has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ("Built license", ReadText("c:\\Program Files\\Built\\license.txt"));
+    EXPECT_EQ("read me\r\n", ReadText("c:\\Program Files\\Built\\readme.txt"));
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
 }
 
 // The pages Next walks from Welcome to Destination and Back walks home again, for each
