@@ -664,11 +664,22 @@ bool SaveWindowPicture(HWND window, const std::string& path) {
 TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     char folder[MAX_PATH] = "";
     ASSERT_TRUE(::GetEnvironmentVariableA("TARNWICK_SHOTS", folder, MAX_PATH));
-    Project project;
-    project.license = "Demo License\r\n\r\nYou may use Demo freely. It comes without any "
-                      "warranty.";
-    project.info = "Demo 1.0\r\n\r\nThis release installs Demo.exe, tool.dll and a readme.";
-    std::string path = BuildInstaller(project, "DemoSetup.exe");
+    // The demo project of `make run` (scripts/run-builder), from the build's demo folder.
+    std::string demo = ui::OwnFolder() + "..\\demo\\";
+    PackageBuilder builder;
+    builder.SetProjectName("Demo");
+    builder.AddFile((demo + "Demo.exe").c_str());
+    builder.AddFile((demo + "DemoTool.dll").c_str());
+    builder.AddFile((demo + "readme.txt").c_str());
+    builder.SetWebCaption("Demo web site");
+    builder.SetWebUrl("http://www.example.com/demo/");
+    builder.LoadLicenseText((demo + "license.txt").c_str());
+    builder.LoadInfoText((demo + "info.txt").c_str());
+    builder.SetTargetOsMask(0x380);
+    std::string path = ui::MakeFreshFolder(Work() + "demo") + "DemoSetup.exe";
+    builder.SetOutputPath(path.c_str());
+    ASSERT_TRUE(builder.Build());
+    SetWindowsVersionFor("DemoSetup.exe", "winxp");
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Demo Setup"));
     const char* const names[] = {"1-welcome", "2-license", "3-information", "4-destination",
