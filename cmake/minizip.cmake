@@ -8,6 +8,25 @@ endif()
 
 find_library(ZLIB_STATIC NAMES libz.a z REQUIRED)
 
+# The reader's decompressor, compiled from zlib's own sources: the prebuilt libz.a keeps
+# whole objects (all of inflate.c) and eight kilobytes of CRC tables, which the runtime's
+# size budget cannot carry. Here unused functions drop out and the CRC table is computed
+# at the first use.
+set(ZLIB_SOURCE_DIR ${TARNWICK_DEPS_DIR}/zlib)
+if(NOT EXISTS ${ZLIB_SOURCE_DIR}/inflate.c)
+    message(FATAL_ERROR "zlib sources missing in ${ZLIB_SOURCE_DIR}: run scripts/setup")
+endif()
+add_library(zlib_inflate STATIC
+    ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/crc32.c ${ZLIB_SOURCE_DIR}/inffast.c
+    ${ZLIB_SOURCE_DIR}/inflate.c ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c)
+target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
+# Z_TESTW defined empty leaves out the braided CRC and its eight kilobytes of tables (which
+# -fdata-sections would even store as zeros in the image); a package's CRCs are checked
+# byte by byte instead, which costs nothing noticeable at installer sizes.
+target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW=)
+target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections -fdata-sections
+                       -fno-asynchronous-unwind-tables -w)
+
 foreach(part zip unzip)
     add_library(minizip_${part} STATIC ${MINIZIP_DIR}/${part}.c ${MINIZIP_DIR}/ioapi.c)
     target_include_directories(minizip_${part} SYSTEM PUBLIC ${MINIZIP_DIR})
@@ -16,5 +35,6 @@ foreach(part zip unzip)
                                __USE_MINGW_ANSI_STDIO=0)
     target_compile_options(minizip_${part} PRIVATE -Os -ffunction-sections -fdata-sections
                            -fno-asynchronous-unwind-tables -w)
-    target_link_libraries(minizip_${part} PUBLIC ${ZLIB_STATIC})
 endforeach()
+target_link_libraries(minizip_zip PUBLIC ${ZLIB_STATIC})
+target_link_libraries(minizip_unzip PUBLIC zlib_inflate)

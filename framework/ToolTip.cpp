@@ -12,7 +12,8 @@ static void InitToolInfo(TOOLINFOA& info, HWND window, UINT id) {
 }
 
 bool ToolTip::Create(HWND owner, DWORD style) {
-    if (m_hWnd) return true;
+    // A tooltip goes with its owner; a wrapper may outlive it and make a new one.
+    if (m_hWnd && ::IsWindow(m_hWnd)) return true;
     m_hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, 0, WS_POPUP | style, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, 0,
                                ::GetModuleHandleA(0), 0);

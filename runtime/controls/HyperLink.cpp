@@ -21,6 +21,8 @@ HyperLink::HyperLink()
       m_pressed(false), m_timerId(100) {}
 
 HyperLink::~HyperLink() {
+    // A window that outlives us gets its own procedure back before our fonts go.
+    Detach();
     if (m_cursorCopied) ::DestroyCursor(m_cursor);
 }
 
@@ -53,6 +55,8 @@ void HyperLink::PreSubclassWindow() {
 }
 
 void HyperLink::SetCaption(const char* text) {
+    // Without a window RedrawWindow would repaint the whole desktop.
+    if (!IsCreated()) return;
     // Clear the old text first, so that a shorter caption leaves nothing behind.
     SetText("");
     ::RedrawWindow(m_hWnd, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -64,7 +68,7 @@ void HyperLink::SetUrl(const char* address) {
     m_url = address;
     if (!IsCreated()) return;
     FitToText();
-    m_toolTip.UpdateTipText(m_hWnd, 1, address);
+    m_toolTip.UpdateTipText(m_hWnd, 1, m_url.c_str());
 }
 
 void HyperLink::FitToText() {
@@ -148,6 +152,8 @@ LRESULT HyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_DESTROY:
         ::KillTimer(m_hWnd, m_timerId);
+        m_overControl = false;
+        m_pressed = false;
         break;
     }
     return DefaultWindowProc(message, wParam, lParam);
@@ -190,7 +196,8 @@ int HyperLink::OpenUrl(const char* address, int showCommand, bool newWindow) {
     // No valid address holds a double quote; the shell, like our own fallback, puts the
     // address between quotes into a command, where such a quote would end it early and
     // add arguments of the address's choosing.
-    if (strchr(address, '"')) return kRefusedAddress;
+    if (strchr(address, '"') || strlen(address) > (size_t)kLongestAddress)
+        return kRefusedAddress;
     int result = (int)(INT_PTR)::ShellExecuteA(0, newWindow ? "new" : "open", address, 0, 0,
                                                showCommand);
     if (result > 32) return result;

@@ -20,7 +20,8 @@ public:
 
     // Opens the address through the shell, or else through the open command registered
     // for HTML documents. The result is shell-style: above 32 means success; an empty
-    // address opens nothing and counts as success (36).
+    // address opens nothing and counts as success (36). An address longer than
+    // kLongestAddress or holding a double quote is refused.
     static int OpenUrl(const char* address, int showCommand, bool newWindow);
     // Reads the default value (at most 260 bytes) of a key below HKEY_CLASSES_ROOT;
     // 0 on success.
@@ -30,6 +31,10 @@ public:
     // False for an address holding a double quote, which could add arguments.
     static bool MakeBrowserCommand(const char* openCommand, const char* address,
                                    String& command);
+
+    // Longer addresses are not handed to the shell: Wine's ShellExecuteA overruns a
+    // buffer of its own with addresses of about 980 characters and more.
+    static const int kLongestAddress = 512;
 
     // Open with the shell verb "new" instead of "open".
     bool m_openInNewWindow;

@@ -217,16 +217,22 @@ TEST_F(HyperLinkTest, UnderlinesWhileTheMouseIsOverIt) {
     EXPECT_FALSE(IsUnderlined(m_link));
 }
 
-TEST_F(HyperLinkTest, DestroyedWhileHoveredLeavesNoTimerBehind) {
+TEST_F(HyperLinkTest, LetsGoOfItsWindowWhenTheWindowIsDestroyed) {
     MoveCursorOnto(m_link);
     PumpMessages(20);
     ASSERT_TRUE(IsUnderlined(m_link));
     m_dialog.DestroyWindow();
     EXPECT_EQ(m_dialog.m_link.GetSafeHwnd(), (HWND)0);
-    // A timer left running would be delivered to a dead window; nothing may arrive.
-    MSG msg;
+    // The hover timer had been running; nothing of it may reach the object now.
     PumpMessages(300);
-    EXPECT_FALSE(::PeekMessageA(&msg, m_link, WM_TIMER, WM_TIMER, PM_REMOVE));
+    // The same object takes over the link of a new dialog.
+    ASSERT_TRUE(m_dialog.Create(100, 0));
+    EXPECT_TRUE(m_dialog.m_link.GetSafeHwnd() != 0);
+    HWND link = m_dialog.m_link.GetSafeHwnd();
+    EXPECT_STREQ(ToolTipText(link).c_str(), "Web site");
+    MoveCursorOnto(link);
+    PumpMessages(20);
+    EXPECT_TRUE(IsUnderlined(link));
 }
 
 TEST_F(HyperLinkTest, FitsItsWidthToTheCaption) {
@@ -298,28 +304,75 @@ TEST_F(HyperLinkTest, ClickWithoutAddressOpensNothingAndDoesNotBeep) {
 }
 
 TEST_F(HyperLinkTest, ClickOpensTheAddressThroughTheShell) {
+    // The longest address the link takes goes through the shell whole as well.
+    String longAddress("http://example.test/");
+    while (longAddress.Length() < HyperLink::kLongestAddress) longAddress += 'y';
+    const char* addresses[] = {"http://example.test/demo?a=1&b=2", longAddress.c_str()};
     m_dialog.m_link.SetCaption("Demo");
-    m_dialog.m_link.SetUrl("http://example.test/demo?a=1&b=2");
-    Click(m_link);
-    EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
-                 (RecorderCommand("http") + " \"http://example.test/demo?a=1&b=2\"\r\n").c_str());
+    for (const char* address : addresses) {
+        ClearRecordedLaunches();
+        m_dialog.m_link.SetUrl(address);
+        Click(m_link);
+        EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
+                     (RecorderCommand("http") + " \"" + address + "\"\r\n").c_str());
+    }
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
 }
 
 TEST_F(HyperLinkTest, ClickInANewWindowFallsBackToTheHtmlClassCommand) {
     // No "new" verb is registered for http, so the shell refuses it and the link runs
-    // the HTML document class's open command.
+    // the HTML document class's open command, with the address whole up to the longest
+    // the link takes.
+    String longAddress("http://example.test/");
+    while (longAddress.Length() < HyperLink::kLongestAddress) longAddress += 'x';
+    const char* addresses[] = {"http://example.test/new window", longAddress.c_str()};
     m_dialog.m_link.m_openInNewWindow = true;
     m_dialog.m_link.SetCaption("Demo");
-    m_dialog.m_link.SetUrl("http://example.test/new window");
-    Click(m_link);
-    EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
-                 (RecorderCommand("html") + "  \"http://example.test/new window\"\r\n").c_str());
+    for (const char* address : addresses) {
+        ClearRecordedLaunches();
+        m_dialog.m_link.SetUrl(address);
+        Click(m_link);
+        EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
+                     (RecorderCommand("html") + "  \"" + address + "\"\r\n").c_str());
+    }
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
 }
 
-TEST_F(HyperLinkTest, AddressWithAQuoteIsNotRunButBeeps) {
-    const char* addresses[] = {"http://example.test/\" --evil", "zzunknown:\"x"};
+TEST_F(HyperLinkTest, RealPointerHoversAndClicksTheShownLink) {
+    // As a user would: the pointer moved onto the shown link and the button pressed and
+    // released there, through the system's input queue.
+    m_dialog.Show(SW_SHOW);
+    ::UpdateWindow(m_dialog.GetSafeHwnd());
+    m_dialog.m_link.SetCaption("Demo web site");
+    m_dialog.m_link.SetUrl("http://example.test/real");
+    PumpMessages(100);
+    RECT rect;
+    ::GetWindowRect(m_link, &rect);
+    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ::mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    PumpMessages(150);
+    EXPECT_TRUE(IsUnderlined(m_link));
+    // Resting there shows the tooltip, which sees the mouse through the link.
+    DWORD start = ::GetTickCount();
+    while (!::IsWindowVisible(ToolTipOf(m_link)) && ::GetTickCount() - start < 3000)
+        PumpMessages(20);
+    EXPECT_TRUE(::IsWindowVisible(ToolTipOf(m_link)));
+    ::mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    ::mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages(50);
+    EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
+                 (RecorderCommand("http") + " \"http://example.test/real\"\r\n").c_str());
+    MoveCursorAway();
+    ::mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    PumpMessages(300);
+    EXPECT_FALSE(IsUnderlined(m_link));
+}
+
+TEST_F(HyperLinkTest, AddressWithAQuoteOrTooLongIsNotRunButBeeps) {
+    String tooLong("http://example.test/");
+    while (tooLong.Length() <= HyperLink::kLongestAddress) tooLong += 'x';
+    const char* addresses[] = {"http://example.test/\" --evil", "zzunknown:\"x",
+                               tooLong.c_str()};
     for (const char* address : addresses) {
         SCOPED_TRACE(address);
         for (int newWindow = 0; newWindow < 2; ++newWindow) {

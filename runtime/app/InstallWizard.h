@@ -1,0 +1,31 @@
+#pragma once
+#include "framework/String.h"
+#include "runtime/pages/DestinationPage.h"
+#include "runtime/pages/InfoPage.h"
+#include "runtime/pages/LicensePage.h"
+#include "runtime/pages/ReadyPage.h"
+#include "runtime/pages/TasksPage.h"
+#include "runtime/pages/WelcomePage.h"
+#include "runtime/wizard/WizardDialog.h"
+
+// The installer's wizard: reads the package, refuses a Windows version that the package
+// does not allow, and steps through the six pages.
+class InstallWizard : public WizardDialog {
+public:
+    enum { TEMPLATE_ID = 131, PLACEHOLDER_ID = 1010, REFUSED = 5, DAMAGED = IDABORT };
+
+    explicit InstallWizard(HWND parent = 0);
+
+protected:
+    virtual bool OnInitDialog();
+
+private:
+    WelcomePage m_welcomePage;
+    LicensePage m_licensePage;
+    InfoPage m_infoPage;
+    DestinationPage m_destinationPage;
+    TasksPage m_tasksPage;
+    ReadyPage m_readyPage;
+    String m_title;
+    String m_productName;
+};

@@ -1,0 +1,23 @@
+#include "InfoPage.h"
+
+#include "runtime/pages/PageIds.h"
+#include "runtime/reader/PackageReader.h"
+
+InfoPage::InfoPage() : WizardPage(INFO_PAGE_ID) {}
+
+void InfoPage::DoDataExchange(DataExchange& dx) {
+    dx.Control(1018, m_titleText);
+    dx.Text(1017, m_text);
+}
+
+bool InfoPage::OnInitDialog() {
+    m_text = g_packageReader.GetInfoText();
+    WizardPage::OnInitDialog();
+    SetTitleFont();
+    return true;
+}
+
+// Back to the License page, or to Welcome when there is no license to show.
+int InfoPage::OnWizardBack() {
+    return g_packageReader.GetLicenseText().IsEmpty() ? WELCOME_PAGE_ID : LICENSE_PAGE_ID;
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "framework/Button.h"
+#include "runtime/wizard/WizardPage.h"
+
+// Offers the three shortcuts; the choices reach the package reader at Finish.
+class TasksPage : public WizardPage {
+public:
+    TasksPage();
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& dx);
+    virtual bool OnWizardFinish();
+
+private:
+    Window m_titleText;
+    Button m_desktopBox;
+    Button m_startMenuBox;
+    Button m_startupBox;
+};

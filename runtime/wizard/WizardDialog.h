@@ -1,0 +1,49 @@
+#pragma once
+#include "framework/Dialog.h"
+#include "WizardPage.h"
+
+// A top-level dialog with the buttons Back, Next, Finish and Cancel and one page at a
+// time shown over a placeholder control. The wizard keeps the pages in the order they
+// were added but does not own them.
+class WizardDialog : public Dialog {
+public:
+    enum { BACK_ID = 12323, NEXT_ID = 12324, FINISH_ID = 12325 };
+
+    WizardDialog(int templateId, HWND parent = 0);
+    virtual ~WizardDialog();
+
+    void SetPlaceholderId(int id) { m_placeholderId = id; }
+    // Appends the page and gives it its dialog id; false when no memory was left.
+    bool AddPage(WizardPage& page, int dialogId);
+
+protected:
+    // Gives the window WS_EX_CONTROLPARENT, so that the keyboard reaches the pages'
+    // controls, then shows the first page.
+    virtual bool OnInitDialog();
+    virtual bool OnCommand(int id, int code, HWND control);
+    // Enter: presses a page's focused push button, else moves on like Next (or Finish).
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void OnDestroy();
+    virtual INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+
+    void OnBack();
+    void OnNext();
+    void OnFinish();
+
+    WizardPage* FindPage(int id) const;
+    WizardPage* GetActivePage() const;
+    bool ShowPage(WizardPage* page);
+    bool DeactivateActivePage();
+    bool ShowFirstPage();
+
+private:
+    int IndexOf(const WizardPage* page) const;
+    bool IsButtonEnabled(int id) const { return ::IsWindowEnabled(GetItem(id)) != FALSE; }
+
+    // The page list grows in blocks of ten entries.
+    WizardPage** m_pages;
+    int m_pageCount;
+    int m_pageCapacity;
+    int m_placeholderId;
+};

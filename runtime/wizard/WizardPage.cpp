@@ -1,0 +1,39 @@
+#include "WizardPage.h"
+
+WizardPage::WizardPage(int dialogId, HWND parent)
+    : Dialog(dialogId, parent), m_wizard(0), m_created(false), m_active(false),
+      m_dialogId(dialogId) {}
+
+bool WizardPage::OnInitDialog() {
+    Dialog::OnInitDialog();
+    m_titleFont.Attach(::CreateFontA(-16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif"));
+    m_backgroundBrush.Attach(::CreateSolidBrush(RGB(255, 255, 255)));
+    return true;
+}
+
+void WizardPage::SetTitleFont() {
+    ::SendMessageA(GetItem(TITLE_ID), WM_SETFONT, (WPARAM)m_titleFont.Get(), TRUE);
+}
+
+// Every control sits on white; titles are dark blue, the web link a lighter blue, all
+// other text black. The page answers every request itself, so a control that would
+// colour itself is coloured by this rule too.
+HBRUSH WizardPage::OnCtlColor(HDC dc, HWND control, int ctlType) {
+    switch (ctlType) {
+    case CTLCOLOR_STATIC: {
+        int id = ::GetDlgCtrlID(control);
+        COLORREF text = RGB(0, 0, 0);
+        if (id == TITLE_ID) text = RGB(0, 0, 150);
+        else if (id == WEB_LINK_ID) text = RGB(0, 0, 190);
+        ::SetTextColor(dc, text);
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        break;
+    }
+    case CTLCOLOR_EDIT: case CTLCOLOR_LISTBOX: case CTLCOLOR_BTN: case CTLCOLOR_SCROLLBAR:
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        break;
+    }
+    return m_backgroundBrush.Get();
+}

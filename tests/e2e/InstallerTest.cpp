@@ -1,0 +1,641 @@
+// Installers from end to end under Wine: each test writes an installer with the package
+// builder, runs it in this test's prefix and works its wizard the way a user does, then
+// checks what the user saw and what landed on disk.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/MessageBox.h"
+#include "package/PackageBuilder.h"
+#include "tests/tools/RecordingBrowser.h"
+#include "UiDriver.h"
+
+namespace {
+
+const int kBack = 12323, kNext = 12324, kFinish = 12325;
+
+// Package builder messages in a test program are failures, recorded instead of shown.
+std::string g_builderMessages;
+int RecordBuilderMessage(const char* text, const char*, UINT) {
+    g_builderMessages += text;
+    g_builderMessages += "\n";
+    return IDOK;
+}
+
+// Inside the test's own prefix, so that parallel test runs never share it.
+std::string Work() {
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + "e2e\\";
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    return ui::WriteFileBytes(path, text);
+}
+
+std::string ReadText(const std::string& path) {
+    std::string bytes;
+    return ui::ReadFileBytes(path, bytes) ? bytes : "<missing>";
+}
+
+bool Exists(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string SpecialFolder(int csidl) {
+    char path[MAX_PATH] = "";
+    ::SHGetSpecialFolderPathA(0, path, csidl, FALSE);
+    return path;
+}
+
+// Windows version the prefix reports to one program, by its file name.
+void SetWindowsVersionFor(const std::string& exeName, const char* version) {
+    std::string key = "Software\\Wine\\AppDefaults\\" + exeName;
+    HKEY handle;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &handle,
+                          0) != ERROR_SUCCESS)
+        return;
+    if (version)
+        ::RegSetValueExA(handle, "Version", 0, REG_SZ, (const BYTE*)version, lstrlenA(version) + 1);
+    else
+        ::RegDeleteValueA(handle, "Version");
+    ::RegCloseKey(handle);
+}
+
+// The files every test product ships: its main program, a COM server and a hidden,
+// read-only text file with a fixed date.
+struct ShippedFiles {
+    std::string folder, program, server, readme;
+    FILETIME readmeTime;
+};
+
+const ShippedFiles& Shipped() {
+    static ShippedFiles files;
+    if (!files.folder.empty()) return files;
+    files.folder = ui::MakeFreshFolder(Work() + "input");
+    files.server = ui::CopyProgram(ui::OwnFolder() + "ComServer.dll", files.folder, "tool.dll");
+    files.readme = files.folder + "readme.txt";
+    WriteText(files.readme, "read me\r\n");
+    SYSTEMTIME time = {2001, 2, 6, 3, 4, 5, 6, 0};
+    ::SystemTimeToFileTime(&time, &files.readmeTime);
+    HANDLE handle = ::CreateFileA(files.readme.c_str(), FILE_WRITE_ATTRIBUTES, 0, 0,
+                                  OPEN_EXISTING, 0, 0);
+    ::SetFileTime(handle, &files.readmeTime, &files.readmeTime, &files.readmeTime);
+    ::CloseHandle(handle);
+    ::SetFileAttributesA(files.readme.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+    return files;
+}
+
+struct Project {
+    std::string name = "Demo";
+    std::string caption = "Demo web site";
+    std::string url = "http://example.test/demo";
+    std::string license = "License terms\r\nSecond line";
+    std::string info = "Read this first.";
+    int mask = 0x80;
+    bool withFiles = true;
+};
+
+// Writes the installer as the builder's Create does and returns its path.
+std::string BuildInstaller(const Project& project, const std::string& exeName,
+                           const char* windowsVersion = "winxp") {
+    const ShippedFiles& files = Shipped();
+    std::string base = exeName.substr(0, exeName.size() - 4);
+    std::string folder = ui::MakeFreshFolder(Work() + base);
+    std::string program = ui::CopyProgram(ui::OwnFolder() + "ShippedProgram.exe", folder,
+                                          project.name + ".exe");
+    WriteText(folder + "license.src", project.license);
+    WriteText(folder + "info.src", project.info);
+
+    PackageBuilder builder;
+    builder.SetProjectName(project.name.c_str());
+    if (project.withFiles) {
+        builder.AddFile(program.c_str());
+        builder.AddFile(files.server.c_str());
+        builder.AddFile(files.readme.c_str());
+    }
+    builder.SetWebCaption(project.caption.c_str());
+    builder.SetWebUrl(project.url.c_str());
+    builder.LoadLicenseText((folder + "license.src").c_str());
+    builder.LoadInfoText((folder + "info.src").c_str());
+    builder.SetTargetOsMask(project.mask);
+    std::string output = folder + "out\\" + exeName;
+    builder.SetOutputPath(output.c_str());
+    g_builderMessages.clear();
+    SetMessageSink(RecordBuilderMessage);
+    bool built = builder.Build();
+    SetMessageSink(0);
+    EXPECT_TRUE(built) << g_builderMessages;
+    SetWindowsVersionFor(exeName, windowsVersion);
+    return output;
+}
+
+// One run of an installer and what a user sees of its wizard.
+class Installer {
+public:
+    bool Start(const std::string& path, const std::string& title) {
+        if (!m_process.Start(path)) return false;
+        m_wizard = ui::WaitForTopWindow(m_process.Id(), title.c_str());
+        return m_wizard != 0;
+    }
+    ui::Process& Process() { return m_process; }
+    HWND Wizard() const { return m_wizard; }
+
+    // The page shown: the wizard's visible child dialog.
+    HWND Page() const {
+        HWND shown = 0;
+        for (HWND child = ::GetWindow(m_wizard, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (ui::ClassName(child) == "#32770" && ui::IsVisible(child)) shown = child;
+        return shown;
+    }
+    std::string PageTitle() const { return ui::ItemText(Page(), 1018); }
+    std::string PageText(int id) const { return ui::ItemText(Page(), id); }
+    HWND PageItem(int id) const { return ui::Item(Page(), id); }
+
+    // Back, Next and Finish as "BNF", "-" where disabled.
+    std::string States() const {
+        std::string s;
+        s += ui::IsEnabled(ui::Item(m_wizard, kBack)) ? 'B' : '-';
+        s += ui::IsEnabled(ui::Item(m_wizard, kNext)) ? 'N' : '-';
+        s += ui::IsEnabled(ui::Item(m_wizard, kFinish)) ? 'F' : '-';
+        return s;
+    }
+
+    // A press whose handler ends without a message box.
+    void Press(int id) { EXPECT_TRUE(ui::ClickAndWait(ui::Item(m_wizard, id))) << id; }
+
+    // A press that brings up a message box: reads it, answers OK.
+    ui::MessageBoxView PressForMessage(int id) {
+        ui::Click(ui::Item(m_wizard, id));
+        ui::MessageBoxView box = {};
+        EXPECT_TRUE(ui::WaitForMessageBox(m_process.Id(), box)) << "no message after " << id;
+        if (box.window) {
+            EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+        }
+        return box;
+    }
+
+    bool Ends() {
+        DWORD code;
+        return m_process.WaitForExit(ui::kTimeout, &code);
+    }
+
+private:
+    ui::Process m_process;
+    HWND m_wizard = 0;
+};
+
+const char* const kWelcome = "Welcome to the Demo Setup Wizard.";
+const char* const kLicense = "License agreement";
+const char* const kInfo = "Information";
+const char* const kDestination = "Select Destination Location";
+const char* const kTasks = "Select Additional Tasks";
+const char* const kReady = "Ready to Install";
+
+class InstallerTest : public ::testing::Test {};
+
+TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
+    Project project;
+    std::string path = BuildInstaller(project, "DemoSetup.exe");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+
+    EXPECT_EQ(kWelcome, installer.PageTitle());
+    EXPECT_EQ("This will install Demo on your computer.", installer.PageText(1022));
+    EXPECT_EQ("Demo web site", installer.PageText(1005));
+    EXPECT_TRUE(ui::IsVisible(installer.PageItem(1005)));
+    EXPECT_EQ("-N-", installer.States());
+
+    installer.Press(kNext);
+    EXPECT_EQ(kLicense, installer.PageTitle());
+    EXPECT_EQ(project.license, installer.PageText(1017));
+    EXPECT_TRUE(ui::IsChecked(installer.PageItem(1012)));
+    EXPECT_FALSE(ui::IsChecked(installer.PageItem(1011)));
+    EXPECT_EQ("BN-", installer.States());
+    // The keyboard reaches the choice: Tab goes from the text to the selected radio button.
+    EXPECT_EQ(1012, ::GetDlgCtrlID(::GetNextDlgTabItem(installer.Page(),
+                                                        installer.PageItem(1017), FALSE)));
+
+    // Not accepted yet: the message, and the page stays.
+    ui::MessageBoxView refusal = installer.PressForMessage(kNext);
+    EXPECT_EQ("You must accept the agreement to continue with the installation.", refusal.text);
+    EXPECT_EQ("DemoSetup", refusal.title);
+    EXPECT_EQ((UINT)MB_ICONEXCLAMATION, refusal.icon);
+    EXPECT_EQ(std::vector<int>{IDOK}, refusal.buttons);
+    EXPECT_EQ(kLicense, installer.PageTitle());
+
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+    EXPECT_FALSE(ui::IsChecked(installer.PageItem(1012)));
+    installer.Press(kNext);
+    EXPECT_EQ(kInfo, installer.PageTitle());
+    EXPECT_EQ(project.info, installer.PageText(1017));
+    EXPECT_EQ("BN-", installer.States());
+
+    installer.Press(kNext);
+    EXPECT_EQ(kDestination, installer.PageTitle());
+    EXPECT_EQ("Where should Demo be installed?", installer.PageText(1022));
+    EXPECT_EQ("Setup will install Demo into the following folder.", installer.PageText(1023));
+    EXPECT_EQ("c:\\Program Files\\Demo", installer.PageText(1017));
+    EXPECT_EQ("BN-", installer.States());
+
+    installer.Press(kNext);
+    EXPECT_EQ(kTasks, installer.PageTitle());
+    EXPECT_TRUE(ui::IsChecked(installer.PageItem(1022)));
+    EXPECT_FALSE(ui::IsChecked(installer.PageItem(1023)));
+    EXPECT_FALSE(ui::IsChecked(installer.PageItem(1024)));
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1023)));
+    EXPECT_EQ("BN-", installer.States());
+
+    installer.Press(kNext);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    EXPECT_EQ("Setup is now ready to begin installing Demo on your computer.",
+              installer.PageText(1022));
+    EXPECT_EQ("B-F", installer.States());
+
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Demo has been successfully completed.", done.text);
+    EXPECT_EQ("DemoSetup", done.title);
+    EXPECT_TRUE(installer.Ends());
+
+    const std::string target = "c:\\Program Files\\Demo\\";
+    EXPECT_EQ(project.license, ReadText(target + "license.txt"));
+    EXPECT_EQ(project.info, ReadText(target + "info.txt"));
+    const ShippedFiles& files = Shipped();
+    std::string program, installedProgram;
+    ui::ReadFileBytes(Work() + "DemoSetup\\Demo.exe", program);
+    ui::ReadFileBytes(target + "Demo.exe", installedProgram);
+    EXPECT_TRUE(!program.empty() && program == installedProgram);
+    EXPECT_EQ("read me\r\n", ReadText(target + "readme.txt"));
+    EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+              ::GetFileAttributesA((target + "readme.txt").c_str()) &
+                  (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(::GetFileAttributesExA((target + "readme.txt").c_str(), GetFileExInfoStandard,
+                                       &data));
+    EXPECT_EQ(0, ::CompareFileTime(&files.readmeTime, &data.ftLastWriteTime));
+    EXPECT_EQ(0, ::CompareFileTime(&files.readmeTime, &data.ftCreationTime));
+
+    // Desktop and Start menu chosen, Startup not.
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Demo.lnk"));
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\Demo\\Demo.lnk"));
+    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + "\\Demo.lnk"));
+    // The registration runs on its own; it writes its marker when it has.
+    EXPECT_TRUE(ui::WaitUntil([&] { return Exists(target + "tool.dll.registered"); }));
+}
+
+// The pages Next walks from Welcome to Destination and Back walks home again, for each
+// combination of license and information text.
+struct RoutingCase {
+    const char* exeName;
+    bool license, info;
+    std::vector<const char*> forward, backward;
+};
+
+TEST_F(InstallerTest, RoutesAroundPagesWithoutText) {
+    const RoutingCase cases[] = {
+        {"Both.exe", true, true, {kWelcome, kLicense, kInfo, kDestination},
+         {kDestination, kInfo, kLicense, kWelcome}},
+        {"LicenseOnly.exe", true, false, {kWelcome, kLicense, kDestination},
+         {kDestination, kLicense, kWelcome}},
+        {"InfoOnly.exe", false, true, {kWelcome, kInfo, kDestination},
+         {kDestination, kInfo, kWelcome}},
+        {"Neither.exe", false, false, {kWelcome, kDestination}, {kDestination, kWelcome}},
+    };
+    for (const RoutingCase& c : cases) {
+        SCOPED_TRACE(c.exeName);
+        Project project;
+        if (!c.license) project.license.clear();
+        if (!c.info) project.info.clear();
+        project.withFiles = false;
+        Installer installer;
+        ASSERT_TRUE(installer.Start(BuildInstaller(project, c.exeName), "Demo Setup"));
+        std::vector<std::string> seen{installer.PageTitle()};
+        while (installer.PageTitle() != kDestination && seen.size() < 6) {
+            if (installer.PageTitle() == kLicense) {
+                ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+            }
+            installer.Press(kNext);
+            seen.push_back(installer.PageTitle());
+        }
+        EXPECT_EQ(std::vector<std::string>(c.forward.begin(), c.forward.end()), seen);
+        seen.assign(1, installer.PageTitle());
+        while (installer.PageTitle() != kWelcome && seen.size() < 6) {
+            installer.Press(kBack);
+            seen.push_back(installer.PageTitle());
+        }
+        EXPECT_EQ(std::vector<std::string>(c.backward.begin(), c.backward.end()), seen);
+        EXPECT_EQ("-N-", installer.States());
+        installer.Press(IDCANCEL);
+        EXPECT_TRUE(installer.Ends());
+    }
+}
+
+struct RefusalCase {
+    const char* exeName;
+    const char* windowsVersion;  // 0: Wine's default, Windows 7
+    int mask;
+    const char* message;
+};
+
+TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
+    const RefusalCase cases[] = {
+        // Wine's win98 reports build 2222, the Second Edition.
+        {"XpOnlyOn98.exe", "win98", 0x80, "Demo cannot be installed on Windows 98 SE."},
+        {"AllOnWin7.exe", 0, 0x3F7, "Demo cannot be installed on unknown Windows version."},
+        {"NoneOnXp.exe", "winxp", 0, "Demo cannot be installed on Windows XP."},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.exeName);
+        Project project;
+        project.name = "Demo";
+        project.mask = c.mask;
+        std::string path = BuildInstaller(project, c.exeName, c.windowsVersion);
+        Installer installer;
+        ASSERT_TRUE(installer.Process().Start(path));
+        ui::MessageBoxView box = {};
+        ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
+        EXPECT_EQ(c.message, box.text);
+        EXPECT_EQ(std::string(c.exeName).substr(0, strlen(c.exeName) - 4), box.title);
+        EXPECT_EQ((UINT)MB_ICONEXCLAMATION, box.icon);
+        // The wizard was never shown.
+        EXPECT_EQ(0, ui::FindTopWindow(installer.Process().Id(), "Demo Setup"));
+        EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+        EXPECT_TRUE(installer.Ends());
+        EXPECT_FALSE(Exists("c:\\Program Files\\Demo"));
+    }
+}
+
+TEST_F(InstallerTest, RunningProgramKeepsTheUserOnWelcome) {
+    Project project;
+    project.name = "Busy";
+    std::string path = BuildInstaller(project, "BusySetup.exe");
+    // The product's program, running from where the installer was built.
+    ui::Process running;
+    ASSERT_TRUE(running.Start(Work() + "BusySetup\\Busy.exe"));
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Busy Setup"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ui::MessageBoxView box = installer.PressForMessage(kNext);
+        EXPECT_EQ("You must first close all of Busy's programs before continuing with the "
+                  "installation.", box.text);
+        EXPECT_EQ("Welcome to the Busy Setup Wizard.", installer.PageTitle());
+        // Next showed the Welcome page again, which enables Back; there it does nothing.
+        EXPECT_EQ("BN-", installer.States());
+    }
+    installer.Press(kBack);
+    EXPECT_EQ("Welcome to the Busy Setup Wizard.", installer.PageTitle());
+    running.Kill();
+    EXPECT_TRUE(ui::WaitUntil([&] { return !running.IsRunning(); }));
+    installer.Press(kNext);
+    EXPECT_EQ(kLicense, installer.PageTitle());
+    installer.Press(IDCANCEL);
+    EXPECT_TRUE(installer.Ends());
+}
+
+// Walks to the Destination page with the license accepted.
+void GoToDestination(Installer& installer) {
+    installer.Press(kNext);
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+    installer.Press(kNext);
+    installer.Press(kNext);
+    ASSERT_EQ(kDestination, installer.PageTitle());
+}
+
+TEST_F(InstallerTest, FolderThatCannotBeMadeStopsFinishUntilCorrected) {
+    Project project;
+    project.name = "Retry";
+    std::string path = BuildInstaller(project, "RetrySetup.exe");
+    // A file stands where a folder of the path would have to be.
+    std::string blocker = ui::MakeFreshFolder(Work() + "blocked") + "file";
+    WriteText(blocker, "x");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Retry Setup"));
+    GoToDestination(installer);
+    std::string bad = blocker + "\\Retry";
+    ui::SetText(installer.PageItem(1017), bad);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    ui::MessageBoxView box = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Could not create directory " + bad + "\\.", box.text);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    EXPECT_EQ("B-F", installer.States());
+
+    // Back, a folder of several new levels, and Finish from the Tasks page.
+    installer.Press(kBack);
+    installer.Press(kBack);
+    EXPECT_EQ(bad, installer.PageText(1017));
+    std::string good = ui::MakeFreshFolder(Work() + "chosen") + "deeper\\Retry";
+    ui::SetText(installer.PageItem(1017), good);
+    installer.Press(kNext);
+    EXPECT_EQ("BNF", installer.States());
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Retry has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ("read me\r\n", ReadText(good + "\\readme.txt"));
+    EXPECT_EQ(project.license, ReadText(good + "\\license.txt"));
+    EXPECT_FALSE(Exists(blocker + "\\Retry"));
+}
+
+// The runtime without a package, as a damaged download would be: a clear message, no
+// wizard, and the program ends.
+TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
+    std::string path = ui::CopyProgram(ui::OwnFolder() + "TarnwickRuntime.exe",
+                                       ui::MakeFreshFolder(Work() + "damaged"), "BrokenSetup.exe");
+    SetWindowsVersionFor("BrokenSetup.exe", "winxp");
+    Installer installer;
+    ASSERT_TRUE(installer.Process().Start(path));
+    ui::MessageBoxView box = {};
+    ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
+    EXPECT_EQ("This installer is damaged: its package cannot be read. Please obtain a new "
+              "copy of the installer.", box.text);
+    EXPECT_EQ("BrokenSetup", box.title);
+    EXPECT_EQ(1u, ui::TopWindows(installer.Process().Id()).size());
+    EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+    EXPECT_TRUE(installer.Ends());
+}
+
+TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
+    Project project;
+    project.name = "Browse";
+    project.withFiles = false;
+    Installer installer;
+    ASSERT_TRUE(installer.Start(BuildInstaller(project, "BrowseSetup.exe"), "Browse Setup"));
+    GoToDestination(installer);
+    EXPECT_EQ("c:\\Program Files\\Browse", installer.PageText(1017));
+    ui::Click(installer.PageItem(1021));
+    HWND folders = 0;
+    ASSERT_TRUE(ui::WaitUntil([&] {
+        for (HWND w : ui::TopWindows(installer.Process().Id()))
+            if (w != installer.Wizard()) folders = w;
+        return folders != 0;
+    }));
+    EXPECT_TRUE(ui::IsVisible(folders));
+    EXPECT_EQ(installer.Wizard(), ::GetWindow(folders, GW_OWNER));
+    ui::PostCommand(folders, IDCANCEL);
+    EXPECT_TRUE(ui::WaitForWindowGone(folders));
+    EXPECT_TRUE(ui::WaitUntil([&] { return installer.PageText(1017).empty(); }));
+    installer.Press(IDCANCEL);
+    EXPECT_TRUE(installer.Ends());
+}
+
+// A file the installer cannot write: the completion message says so instead of
+// claiming success, and the rest is installed.
+TEST_F(InstallerTest, CompletionMessageNamesWhatFailed) {
+    Project project;
+    project.name = "Held";
+    std::string path = BuildInstaller(project, "HeldSetup.exe");
+    std::string target = ui::MakeFreshFolder(Work() + "held");
+    WriteText(target + "readme.txt", "old");
+    HANDLE held = ::CreateFileA((target + "readme.txt").c_str(), GENERIC_READ, 0, 0,
+                                OPEN_EXISTING, 0, 0);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Held Setup"));
+    GoToDestination(installer);
+    ui::SetText(installer.PageItem(1017), target);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    ::CloseHandle(held);
+    const std::string lead = "Installation of Held did not complete. These could not be "
+                             "installed:\r\n\r\nreadme.txt: ";
+    EXPECT_EQ(lead, done.text.substr(0, lead.size())) << done.text;
+    EXPECT_EQ(std::string::npos, done.text.find("tool.dll")) << done.text;
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ("old", ReadText(target + "readme.txt"));
+    EXPECT_EQ(project.license, ReadText(target + "license.txt"));
+    EXPECT_TRUE(Exists(target + "tool.dll"));
+}
+
+TEST_F(InstallerTest, CancelOnAnyPageLeavesNothingBehind) {
+    const char* const pages[] = {"Welcome", kLicense, kInfo, kDestination, kTasks, kReady};
+    for (int stop = 0; stop < 6; ++stop) {
+        SCOPED_TRACE(pages[stop]);
+        Project project;
+        project.name = "Cancel" + std::to_string(stop);
+        std::string exeName = project.name + "Setup.exe";
+        std::string path = BuildInstaller(project, exeName);
+        Installer installer;
+        ASSERT_TRUE(installer.Start(path, project.name + " Setup"));
+        for (int i = 0; i < stop; ++i) {
+            if (installer.PageTitle() == kLicense) {
+                ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+            }
+            installer.Press(kNext);
+        }
+        if (stop > 0) {
+            EXPECT_EQ(pages[stop], installer.PageTitle());
+        }
+        installer.Press(IDCANCEL);
+        EXPECT_TRUE(installer.Ends());
+        EXPECT_FALSE(Exists("c:\\Program Files\\" + project.name));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\" + project.name + ".lnk"));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\" + project.name));
+    }
+}
+
+struct LinkCase {
+    const char* exeName;
+    const char* caption;
+    const char* url;
+    bool visible;
+    const char* shown;
+};
+
+TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
+    RegisterRecordingBrowser();
+    const LinkCase cases[] = {
+        {"NoLink.exe", "", "", false, ""},
+        {"AddressOnly.exe", "", "http://example.test/only", true, "http://example.test/only"},
+        {"CaptionAndAddress.exe", "Our site", "http://example.test/site", true, "Our site"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.exeName);
+        Project project;
+        project.caption = c.caption;
+        project.url = c.url;
+        project.withFiles = false;
+        Installer installer;
+        ASSERT_TRUE(installer.Start(BuildInstaller(project, c.exeName), "Demo Setup"));
+        HWND link = installer.PageItem(1005);
+        EXPECT_EQ(c.visible, ui::IsVisible(link));
+        if (c.visible) {
+            EXPECT_EQ(c.shown, ui::Text(link));
+            // The shell has no "new" verb for http here, so the click reaches the HTML
+            // class's open command, with the address.
+            ClearRecordedLaunches();
+            ui::ClickAt(link);
+            EXPECT_EQ(std::string(RecorderCommand("html").c_str()) + "  \"" + c.url + "\"\r\n",
+                      std::string(WaitForRecordedLaunch().c_str()));
+        }
+        installer.Press(IDCANCEL);
+        EXPECT_TRUE(installer.Ends());
+    }
+}
+
+// Saves what the screen shows of the window as a 24-bit BMP.
+bool SaveWindowPicture(HWND window, const std::string& path) {
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = ::GetDC(0);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = 0;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    ::GdiFlush();
+    DWORD rowBytes = ((width * 3 + 3) / 4) * 4, imageBytes = rowBytes * height;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+    file.bfSize = file.bfOffBits + imageBytes;
+    std::string bytes((const char*)&file, sizeof(file));
+    bytes.append((const char*)&info.bmiHeader, sizeof(info.bmiHeader));
+    bytes.append((const char*)bits, imageBytes);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(0, screen);
+    return ui::WriteFileBytes(path, bytes);
+}
+
+// Not a test: scripts/screenshots runs it on a virtual desktop to picture every page of
+// the demo installer for the README (TARNWICK_SHOTS names the folder for the pictures).
+TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
+    char folder[MAX_PATH] = "";
+    ASSERT_TRUE(::GetEnvironmentVariableA("TARNWICK_SHOTS", folder, MAX_PATH));
+    Project project;
+    project.license = "Demo License\r\n\r\nYou may use Demo freely. It comes without any "
+                      "warranty.";
+    project.info = "Demo 1.0\r\n\r\nThis release installs Demo.exe, tool.dll and a readme.";
+    std::string path = BuildInstaller(project, "DemoSetup.exe");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+    const char* const names[] = {"1-welcome", "2-license", "3-information", "4-destination",
+                                 "5-tasks", "6-ready"};
+    for (int page = 0; page < 6; ++page) {
+        if (page == 1) {
+            ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+        }
+        ::Sleep(500);
+        EXPECT_TRUE(SaveWindowPicture(installer.Wizard(),
+                                      std::string(folder) + "\\" + names[page] + ".bmp"));
+        if (page < 5) installer.Press(kNext);
+    }
+    installer.Press(IDCANCEL);
+    EXPECT_TRUE(installer.Ends());
+}
+
+}  // namespace
