@@ -2,8 +2,11 @@
 
 FileDialog::FileDialog(bool openDialog, const char* initialFileName, DWORD flags,
                        const char* filter, HWND parent)
-    : m_openDialog(openDialog), m_filter(filter ? filter : "") {
-    lstrcpynA(m_fileName, initialFileName ? initialFileName : "", MAX_PATH);
+    : m_openDialog(openDialog), m_fileName(new char[kWorkingSize]), m_filter(filter ? filter : "") {
+    if (m_fileName) {
+        ZeroMemory(m_fileName, kWorkingSize);
+        lstrcpynA(m_fileName, initialFileName ? initialFileName : "", MAX_PATH);
+    }
     // The platform wants the pairs NUL-separated; the string keeps its length, so the
     // NULs stay inside it.
     char* pattern = m_filter.GetBuffer(m_filter.Length());
@@ -14,13 +17,27 @@ FileDialog::FileDialog(bool openDialog, const char* initialFileName, DWORD flags
     m_ofn.hwndOwner = parent;
     m_ofn.lpstrFilter = m_filter.IsEmpty() ? 0 : m_filter.c_str();
     m_ofn.lpstrFile = m_fileName;
-    m_ofn.nMaxFile = MAX_PATH;
+    m_ofn.nMaxFile = m_fileName ? kWorkingSize - 2 : 0;  // two NULs always end the buffer
     m_ofn.Flags = flags | OFN_EXPLORER;
 }
 
+FileDialog::~FileDialog() { delete[] m_fileName; }
+
 int FileDialog::DoModal() {
+    if (!m_fileName) return IDCANCEL;
     BOOL confirmed = m_openDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
-    return confirmed ? IDOK : IDCANCEL;
+    return confirmed && ResultFits() ? IDOK : IDCANCEL;
+}
+
+bool FileDialog::ResultFits() const {
+    // One path ends with its NUL; several names end with an empty one.
+    int length = lstrlenA(m_fileName) + 1;
+    if (m_ofn.Flags & OFN_ALLOWMULTISELECT) {
+        while (length < kWorkingSize - 1 && m_fileName[length])
+            length += lstrlenA(m_fileName + length) + 1;
+        ++length;
+    }
+    return length <= MAX_PATH;
 }
 
 String FileDialog::GetPathName() const {
@@ -31,6 +48,7 @@ String FileDialog::GetPathName() const {
 
 void FileDialog::GetPathNames(StringList& paths) const {
     paths.Clear();
+    if (!m_fileName) return;
     // Several names come as "folder\0name\0name\0\0", one as "full path\0".
     const char* first = m_fileName;
     const char* next = first + lstrlenA(first) + 1;

@@ -7,12 +7,14 @@
 #include "StringList.h"
 
 // The platform's common open or save dialog, Explorer style. The filter is given as
-// pairs of display text and pattern separated by "|" (ended by "||"); the chosen names
-// land in a buffer of MAX_PATH characters, which bounds folder and names together.
+// pairs of display text and pattern separated by "|" (ended by "||"). The chosen names
+// must fit into MAX_PATH characters, folder and names together; a longer result counts
+// as a cancelled dialog, as the platform itself reports it on Windows.
 class FileDialog : private NonCopyable {
 public:
     FileDialog(bool openDialog, const char* initialFileName, DWORD flags, const char* filter,
                HWND parent = 0);
+    ~FileDialog();
 
     // IDOK when the user confirmed, IDCANCEL otherwise (also when the names did not fit).
     int DoModal();
@@ -23,8 +25,15 @@ public:
     void GetPathNames(StringList& paths) const;
 
 private:
+    // Characters of the result the platform is allowed to write. More than MAX_PATH:
+    // Wine cuts an over-long multiple selection at the buffer's end and still reports
+    // success, so the result is measured here instead.
+    enum { kWorkingSize = 32768 };
+
+    bool ResultFits() const;
+
     bool m_openDialog;
-    char m_fileName[MAX_PATH];
+    char* m_fileName;
     String m_filter;
     OPENFILENAMEA m_ofn;
 };

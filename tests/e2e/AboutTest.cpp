@@ -74,6 +74,29 @@ TEST_F(About, ShowsTheBuildersVersionAndClosesEveryWay) {
     EXPECT_FALSE(ui::FileExists(StorePath()));
 }
 
+TEST_F(About, ShowsTitleNoticeAndSevenAcknowledgements) {
+    Start();
+    HWND box = Open();
+    ASSERT_TRUE(box);
+    std::vector<std::string> labels;
+    std::vector<int> tops;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ui::ClassName(child) != "Static") continue;
+        labels.push_back(ui::Text(child));
+        tops.push_back(ui::RectInParent(child).top);
+    }
+    ASSERT_EQ(10u, labels.size());
+    EXPECT_EQ("T a r n w i c k", labels[0]);
+    EXPECT_EQ("Contains the following ideas or code:", labels[2]);
+    for (size_t i = 3; i < labels.size(); ++i) {
+        EXPECT_FALSE(labels[i].empty());
+        EXPECT_GT(tops[i], tops[i - 1]) << "acknowledgements one per line, downwards";
+    }
+    ui::Click(ui::Item(box, IDOK));
+    EXPECT_TRUE(ui::WaitForWindowGone(box));
+    Close();
+}
+
 TEST_F(About, ShowsEveryPartAsAnUnsignedNumber) {
     SetVersion(m_exe, VersionResource(1, 2, 40000, 65535));
     Start();

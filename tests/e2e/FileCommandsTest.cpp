@@ -53,6 +53,22 @@ TEST_F(FileCommands, AddSelectsExactlyTheNewEntriesAndCancelChangesNothing) {
     Close();
 }
 
+TEST_F(FileCommands, ASelectionTooLongForThePathBufferAddsNothing) {
+    // Folder and names together exceed the 260 characters of the dialog's result. (Wine
+    // reports such a selection as chosen, cut at the buffer's end.)
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back(std::string(40, (char)('a' + i)) + ".txt");
+        MakeInputFile(names.back());
+    }
+    Start();
+    AddFiles(Input(), names);
+    EXPECT_TRUE(NoMessageBox());
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ("", FieldText(kOutput));
+    Close();
+}
+
 TEST_F(FileCommands, AWideEntryWidensTheScrollRange) {
     std::string longName = std::string(120, 'w') + ".txt";
     MakeInputFile(longName);
@@ -92,20 +108,26 @@ TEST_F(FileCommands, DeletingTheFirstAndThirdOfFiveLeavesTheOthers) {
 
 TEST_F(FileCommands, BrowseFillsSelectsAndFocusesItsField) {
     std::string license = MakeInputFile("license.txt"), info = MakeInputFile("info.txt");
-    const struct { int button; const char* title; int field; std::string chosen; } cases[] = {
-        {kBrowseOutput, "Save As", kOutput, Input() + "my setup"},  // no extension added
-        {kBrowseLicense, "Open", kLicense, license},
-        {kBrowseInfo, "Open", kInfo, info},
+    std::string existing = MakeInputFile("existing setup.exe");
+    const struct {
+        int button; const char* title; int field; std::string chosen; bool readOnlyBox;
+    } cases[] = {
+        {kBrowseOutput, "Save As", kOutput, Input() + "my setup", false},  // no extension added
+        {kBrowseOutput, "Save As", kOutput, existing, false},  // asks before replacing
+        {kBrowseLicense, "Open", kLicense, license, true},
+        {kBrowseInfo, "Open", kInfo, info, true},
     };
+    const int kReadOnlyBox = 0x410;
     Start();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title + std::string(" for ") + std::to_string(c.field));
+        SCOPED_TRACE(c.title + std::string(" for ") + std::to_string(c.field) + ": " + c.chosen);
         SetField(c.field, "C:\\before.txt");
         // Cancel changes nothing.
         Press(c.button);
         HWND dialog = ui::WaitForFileDialog(m_process.Id(), c.title);
         ASSERT_TRUE(dialog);
         EXPECT_EQ("before.txt", ui::FileDialogName(dialog));  // the folder is the dialog's own
+        EXPECT_EQ(c.readOnlyBox, ui::IsVisible(ui::Item(dialog, kReadOnlyBox)));
         ASSERT_TRUE(ui::CancelFileDialog(dialog));
         EXPECT_TRUE(NoMessageBox());
         EXPECT_EQ("C:\\before.txt", FieldText(c.field));
@@ -113,7 +135,16 @@ TEST_F(FileCommands, BrowseFillsSelectsAndFocusesItsField) {
         Press(c.button);
         dialog = ui::WaitForFileDialog(m_process.Id(), c.title);
         ASSERT_TRUE(dialog);
-        ASSERT_TRUE(ui::AnswerFileDialog(dialog, c.chosen));
+        if (c.chosen == existing) {
+            ui::EnterFileName(dialog, c.chosen);
+            ui::MessageBoxView question;
+            ASSERT_TRUE(ui::WaitForMessageBox(m_process.Id(), question));
+            EXPECT_NE(std::string::npos, question.text.find("already exists")) << question.text;
+            ASSERT_TRUE(ui::AnswerMessageBox(question.window, IDYES));
+            ASSERT_TRUE(ui::WaitForWindowGone(dialog));
+        } else {
+            ASSERT_TRUE(ui::AnswerFileDialog(dialog, c.chosen));
+        }
         ASSERT_TRUE(ui::Sync(m_dialog));
         EXPECT_EQ(c.chosen, FieldText(c.field));
         EXPECT_EQ(Control(c.field), ui::FocusedWindow(m_dialog));
