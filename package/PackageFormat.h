@@ -15,7 +15,7 @@ enum {
 
 // ZIP fields that every entry of a package carries.
 enum {
-    PACKAGE_VERSION_MADE_BY = 0x0B17,     // host system 11, specification 2.3
+    PACKAGE_VERSION_MADE_BY = 0x0B17,     // host system 11, ZIP format version 2.3
     PACKAGE_VERSION_NEEDED = 20,
     PACKAGE_COMPRESSION_LEVEL = 8,
     PACKAGE_FLAGS_DEFLATED = 0x0002,
