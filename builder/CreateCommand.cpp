@@ -21,23 +21,14 @@ void CreateSetupDialog::OnCreateSetup() {
     if (!CheckProjectName(name)) return;
 
     ProjectRecord project;
-    for (int i = 0; i < fileCount; ++i) {
-        String path = m_fileList.GetText(i);
-        m_builder.AddFile(path);
-        project.files.Add(path);
-    }
-    project.webCaption = m_captionEdit.GetText();
+    GatherProject(m_outputPath, project);
+    for (int i = 0; i < project.files.Count(); ++i) m_builder.AddFile(project.files[i]);
     m_builder.SetWebCaption(project.webCaption);
-    project.webUrl = m_urlEdit.GetText();
     m_builder.SetWebUrl(project.webUrl);
-    project.licensePath = m_licenseEdit.GetText();
     m_builder.LoadLicenseText(project.licensePath);
-    project.infoPath = m_infoEdit.GetText();
     m_builder.LoadInfoText(project.infoPath);
-    project.targetOsMask = GetTargetOsMask();
     m_builder.SetTargetOsMask(project.targetOsMask);
-    project.outputPath = m_outputPath;
-    m_builder.SetOutputPath(m_outputPath);
+    m_builder.SetOutputPath(project.outputPath);
 
     // The project is saved before the build, and stays saved when the build fails.
     ProjectStore store = Store();

@@ -47,6 +47,9 @@ private:
     // or its own section's name.
     bool CheckProjectName(const String& name) const;
     void ReportStoreWriteFailure(const char* consequence) const;
+    // What Create and Save project store: the file list and the fields as they stand,
+    // with the given output path.
+    void GatherProject(const String& outputPath, ProjectRecord& project) const;
     // Browse: the file dialog over `path`, then the chosen path into `field`.
     void BrowseForFile(bool openDialog, DWORD flags, String& path, Edit& field);
 

@@ -51,6 +51,16 @@ void CreateSetupDialog::OnProjectSelChange() {
     LoadProject(m_projectBox.GetLBText(selected));
 }
 
+void CreateSetupDialog::GatherProject(const String& outputPath, ProjectRecord& project) const {
+    for (int i = 0; i < m_fileList.GetCount(); ++i) project.files.Add(m_fileList.GetText(i));
+    project.webCaption = m_captionEdit.GetText();
+    project.webUrl = m_urlEdit.GetText();
+    project.licensePath = m_licenseEdit.GetText();
+    project.infoPath = m_infoEdit.GetText();
+    project.targetOsMask = GetTargetOsMask();
+    project.outputPath = outputPath;
+}
+
 void CreateSetupDialog::OnSaveProject() {
     String name = m_projectBox.GetText();
     int fileCount = m_fileList.GetCount();
@@ -60,13 +70,7 @@ void CreateSetupDialog::OnSaveProject() {
     }
     if (!CheckProjectName(name)) return;
     ProjectRecord project;
-    for (int i = 0; i < fileCount; ++i) project.files.Add(m_fileList.GetText(i));
-    project.webCaption = m_captionEdit.GetText();
-    project.webUrl = m_urlEdit.GetText();
-    project.licensePath = m_licenseEdit.GetText();
-    project.infoPath = m_infoEdit.GetText();
-    project.targetOsMask = GetTargetOsMask();
-    project.outputPath = m_outputEdit.GetText();
+    GatherProject(m_outputEdit.GetText(), project);
     if (!Store().WriteProject(name, project)) ReportStoreWriteFailure("the project was not saved");
 }
 
