@@ -1,6 +1,6 @@
-// The C++ runtime hooks the programs need, over the process heap. libstdc++'s own
+// The C++ runtime hooks a program needs, over the process heap. libstdc++'s own
 // operator new brings the exception machinery with it, which would multiply the size of
-// the installer runtime; these few lines replace it.
+// a small program; these few lines replace it.
 #include <windows.h>
 #include <new>
 

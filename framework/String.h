@@ -1,9 +1,9 @@
 #pragma once
 #include <stdarg.h>
 
-// The one string type of both programs: single-byte ANSI text on the process heap.
-// It stays small on purpose: std::string would pull a large part of libstdc++ into the
-// installer runtime. The buffer always holds a terminating NUL.
+// The framework's one string type: single-byte ANSI text on the process heap. It stays
+// small on purpose: std::string would pull a large part of libstdc++ into every program
+// built on the framework. The buffer always holds a terminating NUL.
 class String {
 public:
     String();
