@@ -23,6 +23,15 @@ protected:
         EXPECT_EQ(buttons, view.buttons) << title;
     }
 
+    // The target first asks a question, then repeats the answer given.
+    void AnswerTheQuestion(int button, const char* repeated) {
+        ui::MessageBoxView view;
+        ExpectBox("Target question", "Do you agree?", MB_ICONQUESTION, {IDYES, IDNO}, view);
+        ASSERT_TRUE(ui::AnswerMessageBox(view.window, button));
+        ExpectBox("Target answer", repeated, MB_ICONINFORMATION, {IDOK}, view);
+        ASSERT_TRUE(ui::AnswerMessageBox(view.window, IDOK));
+    }
+
     std::string m_folder;
     std::string m_exe;
     ui::Process m_process;
@@ -32,11 +41,8 @@ TEST_F(DriverTest, ReadsAndAnswersBoxesAndFileDialog) {
     std::string chosen = m_folder + "chosen file.txt";
     ASSERT_TRUE(ui::WriteFileBytes(chosen, "x"));
 
-    ui::MessageBoxView view;
-    ExpectBox("Target question", "Do you agree?", MB_ICONQUESTION, {IDYES, IDNO}, view);
-    ASSERT_TRUE(ui::AnswerMessageBox(view.window, IDNO));
-    ExpectBox("Target answer", "You said no", MB_ICONINFORMATION, {IDOK}, view);
-    ASSERT_TRUE(ui::AnswerMessageBox(view.window, IDOK));
+    AnswerTheQuestion(IDNO, "You said no");
+    ASSERT_FALSE(HasFatalFailure());
 
     HWND dialog = ui::WaitForFileDialog(m_process.Id(), "Open");
     ASSERT_TRUE(dialog);
@@ -50,6 +56,7 @@ TEST_F(DriverTest, ReadsAndAnswersBoxesAndFileDialog) {
     ASSERT_TRUE(ui::ChangeFolder(dialog, m_folder));
     ASSERT_TRUE(ui::AnswerFileDialog(dialog, "chosen file.txt"));
 
+    ui::MessageBoxView view;
     ExpectBox("Target file", chosen, MB_ICONERROR, {IDOK}, view);
     ASSERT_TRUE(ui::AnswerMessageBox(view.window, IDOK));
 
@@ -62,14 +69,12 @@ TEST_F(DriverTest, ReadsAndAnswersBoxesAndFileDialog) {
 }
 
 TEST_F(DriverTest, CancelledFileDialogAndKill) {
-    ui::MessageBoxView view;
-    ExpectBox("Target question", "Do you agree?", MB_ICONQUESTION, {IDYES, IDNO}, view);
-    ASSERT_TRUE(ui::AnswerMessageBox(view.window, IDYES));
-    ExpectBox("Target answer", "You said yes", MB_ICONINFORMATION, {IDOK}, view);
-    ASSERT_TRUE(ui::AnswerMessageBox(view.window, IDOK));
+    AnswerTheQuestion(IDYES, "You said yes");
+    ASSERT_FALSE(HasFatalFailure());
     HWND dialog = ui::WaitForFileDialog(m_process.Id(), "Open");
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(ui::CancelFileDialog(dialog));
+    ui::MessageBoxView view;
     ExpectBox("Target file", "(cancelled)", MB_ICONERROR, {IDOK}, view);
 
     m_process.Kill();

@@ -15,6 +15,8 @@ public:
     // Starts the program with its own folder as the current directory (or workDir).
     bool Start(const std::string& exePath, const std::string& workDir = "");
     DWORD Id() const { return m_info.dwProcessId; }
+    // The process's own handle, for a test that waits on it or reads its exit code.
+    HANDLE Handle() const { return m_info.hProcess; }
     bool IsRunning() const;
     // Waits for the program to end; gives its exit code.
     bool WaitForExit(DWORD timeoutMs = kTimeout, DWORD* exitCode = 0);

@@ -103,11 +103,9 @@ Bytes RecordWithoutTerminators() {
     return WriteArchive(std::vector<TestEntry>(1, TestEntry("file.dat", "no terminator")));
 }
 Bytes RecordCutBeforeFileCount() {
-    unsigned size = 0;
-    unsigned char* record = SerializePackageConfig(MakeConfig("Cut", 0), &size);
-    std::vector<TestEntry> entries(1, TestEntry("file.dat", std::string((char*)record, size - 1)));
-    delete[] record;
-    return WriteArchive(entries);
+    std::string record = RecordBytes(MakeConfig("Cut", 0));
+    record.erase(record.size() - 1);
+    return WriteArchive(std::vector<TestEntry>(1, TestEntry("file.dat", record)));
 }
 Bytes MoreFilesThanEntries() { return WriteArchive(MakeConfig("Short", 7), GoodFiles()); }
 Bytes HugeFileCount() { return WriteArchive(MakeConfig("Huge", 0xFFFFFFFFu), GoodFiles()); }

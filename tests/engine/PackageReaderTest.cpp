@@ -61,11 +61,8 @@ const CaptionCase kCaptions[] = {
 INSTANTIATE_TEST_SUITE_P(Captions, CaptionFillTest, ::testing::ValuesIn(kCaptions));
 
 TEST(PackageReaderTest, TakesEntryZeroWhateverItsName) {
-    PackageConfig config = MakeConfig("Renamed", 0);
-    unsigned size = 0;
-    unsigned char* record = SerializePackageConfig(config, &size);
-    std::vector<TestEntry> entries(1, TestEntry("not-file.dat", std::string((char*)record, size)));
-    delete[] record;
+    std::vector<TestEntry> entries(1,
+                                   TestEntry("not-file.dat", RecordBytes(MakeConfig("Renamed", 0))));
     entries.push_back(TestEntry("file.dat", "ignored"));
     ResourcePackage package(WriteArchive(entries));
     PackageReader reader;
@@ -74,11 +71,8 @@ TEST(PackageReaderTest, TakesEntryZeroWhateverItsName) {
 }
 
 TEST(PackageReaderTest, ReadsAStoredRecordToo) {
-    PackageConfig config = MakeConfig("Stored", 0);
-    unsigned size = 0;
-    unsigned char* record = SerializePackageConfig(config, &size);
-    std::vector<TestEntry> entries(1, TestEntry("file.dat", std::string((char*)record, size)));
-    delete[] record;
+    std::vector<TestEntry> entries(1,
+                                   TestEntry("file.dat", RecordBytes(MakeConfig("Stored", 0))));
     entries[0].method = 0;
     ResourcePackage package(WriteArchive(entries));
     PackageReader reader;

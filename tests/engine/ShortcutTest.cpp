@@ -89,6 +89,15 @@ protected:
         return folder;
     }
 
+    // Neither a desktop nor a startup link for the program, nor a start menu folder for
+    // the product.
+    void ExpectNoLinks(const std::string& program, const std::string& product) {
+        SCOPED_TRACE(program);
+        EXPECT_FALSE(FileExists(Folder(0) + "\\" + program + ".lnk"));
+        EXPECT_FALSE(FileExists(Folder(7) + "\\" + program + ".lnk"));
+        EXPECT_FALSE(FileExists(Folder(2) + "\\" + product));
+    }
+
     void ExpectLink(const std::string& path, const std::string& target,
                     const std::string& workingFolder, const char* description) {
         SCOPED_TRACE(path);
@@ -131,18 +140,14 @@ TEST_F(ShortcutTest, MainProgramGetsDesktopAndStartupLinksEveryProgramAStartMenu
 TEST_F(ShortcutTest, NoDesktopOrStartupLinkWhenNoFileIsTheMainProgram) {
     std::vector<TestEntry> files(1, TestEntry("tool.exe", "MZ"));
     Install("Toolbox", files, true, false, true);
-    EXPECT_FALSE(FileExists(Folder(0) + "\\tool.lnk"));
-    EXPECT_FALSE(FileExists(Folder(7) + "\\tool.lnk"));
+    ExpectNoLinks("tool", "Toolbox");
     EXPECT_FALSE(FileExists(Folder(0) + "\\Toolbox.lnk"));
-    EXPECT_FALSE(FileExists(Folder(2) + "\\Toolbox"));
 }
 
 TEST_F(ShortcutTest, NoLinkWithAllTasksCleared) {
     std::vector<TestEntry> files(1, TestEntry("Quiet.exe", "MZ"));
     Install("Quiet", files, false, false, false);
-    EXPECT_FALSE(FileExists(Folder(0) + "\\Quiet.lnk"));
-    EXPECT_FALSE(FileExists(Folder(7) + "\\Quiet.lnk"));
-    EXPECT_FALSE(FileExists(Folder(2) + "\\Quiet"));
+    ExpectNoLinks("Quiet", "Quiet");
 }
 
 TEST_F(ShortcutTest, ASecondInstallOverwritesTheLinksWithoutAMessage) {

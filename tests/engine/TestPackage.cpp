@@ -50,12 +50,16 @@ Bytes WriteArchive(const std::vector<TestEntry>& entries) {
     return Bytes(content.begin(), content.end());
 }
 
-Bytes WriteArchive(const PackageConfig& config, const std::vector<TestEntry>& entries) {
+std::string RecordBytes(const PackageConfig& config) {
     unsigned size = 0;
     unsigned char* record = SerializePackageConfig(config, &size);
-    std::vector<TestEntry> all;
-    all.push_back(TestEntry("file.dat", std::string((const char*)record, size)));
+    std::string bytes((const char*)record, size);
     delete[] record;
+    return bytes;
+}
+
+Bytes WriteArchive(const PackageConfig& config, const std::vector<TestEntry>& entries) {
+    std::vector<TestEntry> all(1, TestEntry("file.dat", RecordBytes(config)));
     all.insert(all.end(), entries.begin(), entries.end());
     return WriteArchive(all);
 }

@@ -27,6 +27,9 @@ struct TestEntry {
     unsigned writeTime, accessTime, creationTime;  // seconds since 1970
 };
 
+// The config serialized as the package record, the content of entry 0.
+std::string RecordBytes(const PackageConfig& config);
+
 // The record as entry 0, then the given entries.
 Bytes WriteArchive(const PackageConfig& config, const std::vector<TestEntry>& entries);
 Bytes WriteArchive(const std::vector<TestEntry>& entries);

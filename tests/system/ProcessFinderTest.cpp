@@ -1,72 +1,30 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "RunningHelper.h"
 #include "runtime/install/ProcessFinder.h"
 
 namespace {
 
-// The helper program, copied to a folder of its own under a given file name and started
-// from there, as a shipped program would be; ended and removed again afterwards.
-class RunningProgram {
-public:
-    explicit RunningProgram(const char* fileName) {
-        ZeroMemory(&m_info, sizeof m_info);
-        char helper[MAX_PATH];
-        GetModuleFileNameA(NULL, helper, MAX_PATH);
-        lstrcpyA(strrchr(helper, '\\') + 1, "process_test_helper.exe");
-        GetTempPathA(MAX_PATH, m_folder);
-        wsprintfA(m_folder + lstrlenA(m_folder), "programs-%lu", GetCurrentProcessId());
-        CreateDirectoryA(m_folder, NULL);
-        wsprintfA(m_path, "%s\\%s", m_folder, fileName);
-        if (!CopyFileA(helper, m_path, FALSE))
-            return;
-        STARTUPINFOA startup;
-        ZeroMemory(&startup, sizeof startup);
-        startup.cb = sizeof startup;
-        CreateProcessA(m_path, NULL, NULL, NULL, FALSE, 0, NULL, m_folder, &startup,
-                       &m_info);
-    }
-
-    ~RunningProgram() {
-        if (m_info.hProcess) {
-            TerminateProcess(m_info.hProcess, 0);
-            WaitForSingleObject(m_info.hProcess, 10000);
-            CloseHandle(m_info.hProcess);
-            CloseHandle(m_info.hThread);
-        }
-        DeleteFileA(m_path);
-        RemoveDirectoryA(m_folder);
-    }
-
-    bool IsStarted() const { return m_info.hProcess != NULL; }
-    DWORD Id() const { return m_info.dwProcessId; }
-    HANDLE Process() const { return m_info.hProcess; }
-
-private:
-    char m_folder[MAX_PATH];
-    char m_path[MAX_PATH];
-    PROCESS_INFORMATION m_info;
-};
-
 // What a caller gets with a found process: a handle to that process, inheritable, that
 // can wait for it and end it. (Wine grants every right on a process of the same user, so
 // the requested rights themselves cannot be told apart here.)
-void ExpectHandleOf(const RunningProgram& program, HANDLE found) {
+void ExpectHandleOf(const RunningHelper& program, HANDLE found) {
     DWORD flags = 0;
     ASSERT_TRUE(GetHandleInformation(found, &flags));
     EXPECT_TRUE(flags & HANDLE_FLAG_INHERIT);
     ASSERT_TRUE(TerminateProcess(found, 42));
     EXPECT_EQ(WaitForSingleObject(found, 10000), WAIT_OBJECT_0);
     DWORD exitCode = 0;
-    ASSERT_EQ(WaitForSingleObject(program.Process(), 10000), WAIT_OBJECT_0);
-    ASSERT_TRUE(GetExitCodeProcess(program.Process(), &exitCode));
+    ASSERT_EQ(WaitForSingleObject(program.Handle(), 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(GetExitCodeProcess(program.Handle(), &exitCode));
     EXPECT_EQ(exitCode, 42u);
 }
 
 class EachListingTest : public ::testing::TestWithParam<ProcessFinder::Listing> {};
 
 TEST_P(EachListingTest, FindsProgramStartedUnderShippedNameInOtherCase) {
-    RunningProgram program("TOOL.exe");
+    RunningHelper program("TOOL.exe");
     ASSERT_TRUE(program.IsStarted());
     ProcessFinder finder(GetParam());
     DWORD id = 0;
@@ -80,7 +38,7 @@ TEST_P(EachListingTest, FindsProgramStartedUnderShippedNameInOtherCase) {
 }
 
 TEST_P(EachListingTest, OnlyTheWholeImageNameMatches) {
-    RunningProgram program("TOOL.exe");
+    RunningHelper program("TOOL.exe");
     ASSERT_TRUE(program.IsStarted());
     ProcessFinder finder(GetParam());
     const char* const names[] = {"notrunning.exe", "TOOL", "OOL.exe", "TOOL.exe.exe",
@@ -100,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Listings, EachListingTest,
                                            ProcessFinder::SkipSnapshot));
 
 TEST(ProcessListTest, DoublesASmallFirstBufferUntilTheListFits) {
-    RunningProgram program("Demo.EXE");
+    RunningHelper program("Demo.EXE");
     ASSERT_TRUE(program.IsStarted());
     const DWORD first = 64;
     ProcessFinder finder(ProcessFinder::SkipSnapshot, first);
@@ -119,7 +77,7 @@ TEST(ProcessListTest, DoublesASmallFirstBufferUntilTheListFits) {
 }
 
 TEST(ProcessListTest, DefaultFirstBufferHoldsTheListOfAFewProcesses) {
-    RunningProgram program("TOOL.exe");
+    RunningHelper program("TOOL.exe");
     ASSERT_TRUE(program.IsStarted());
     ProcessFinder finder(ProcessFinder::SkipSnapshot);
     DWORD id = 0;

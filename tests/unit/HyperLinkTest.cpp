@@ -148,9 +148,28 @@ protected:
     }
     virtual void TearDown() { m_dialog.DestroyWindow(); }
 
+    // Clicks the link at each address in turn; each click must start the recorder once,
+    // by the command before the placeholder and then the address in quotes.
+    void ExpectClicksStart(const String& command, const char* const* addresses, int count) {
+        for (int i = 0; i < count; ++i) {
+            ClearRecordedLaunches();
+            m_dialog.m_link.SetUrl(addresses[i]);
+            Click(m_link);
+            EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
+                         (command + "\"" + addresses[i] + "\"\r\n").c_str());
+        }
+    }
+
     LinkDialog m_dialog;
     HWND m_link;
 };
+
+// An address as long as the link takes, filled up with the given letter.
+String LongestAddress(char fill) {
+    String address("http://example.test/");
+    while (address.Length() < HyperLink::kLongestAddress) address += fill;
+    return address;
+}
 
 TEST_F(HyperLinkTest, BindingTakesTheTemplateTextAsAddressAndReportsClicks) {
     EXPECT_STREQ(GetWindowString(m_link).c_str(), "Web site");
@@ -305,17 +324,10 @@ TEST_F(HyperLinkTest, ClickWithoutAddressOpensNothingAndDoesNotBeep) {
 
 TEST_F(HyperLinkTest, ClickOpensTheAddressThroughTheShell) {
     // The longest address the link takes goes through the shell whole as well.
-    String longAddress("http://example.test/");
-    while (longAddress.Length() < HyperLink::kLongestAddress) longAddress += 'y';
+    String longAddress = LongestAddress('y');
     const char* addresses[] = {"http://example.test/demo?a=1&b=2", longAddress.c_str()};
     m_dialog.m_link.SetCaption("Demo");
-    for (const char* address : addresses) {
-        ClearRecordedLaunches();
-        m_dialog.m_link.SetUrl(address);
-        Click(m_link);
-        EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
-                     (RecorderCommand("http") + " \"" + address + "\"\r\n").c_str());
-    }
+    ExpectClicksStart(RecorderCommand("http") + " ", addresses, 2);
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
 }
 
@@ -323,18 +335,11 @@ TEST_F(HyperLinkTest, ClickInANewWindowFallsBackToTheHtmlClassCommand) {
     // No "new" verb is registered for http, so the shell refuses it and the link runs
     // the HTML document class's open command, with the address whole up to the longest
     // the link takes.
-    String longAddress("http://example.test/");
-    while (longAddress.Length() < HyperLink::kLongestAddress) longAddress += 'x';
+    String longAddress = LongestAddress('x');
     const char* addresses[] = {"http://example.test/new window", longAddress.c_str()};
     m_dialog.m_link.m_openInNewWindow = true;
     m_dialog.m_link.SetCaption("Demo");
-    for (const char* address : addresses) {
-        ClearRecordedLaunches();
-        m_dialog.m_link.SetUrl(address);
-        Click(m_link);
-        EXPECT_STREQ(WaitForRecordedLaunch().c_str(),
-                     (RecorderCommand("html") + "  \"" + address + "\"\r\n").c_str());
-    }
+    ExpectClicksStart(RecorderCommand("html") + "  ", addresses, 2);
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
 }
 
