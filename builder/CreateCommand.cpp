@@ -13,12 +13,7 @@ void CreateSetupDialog::OnCreateSetup() {
     m_builder.ClearFiles();
     String name = m_projectBox.GetText();
     m_builder.SetProjectName(name);
-    int fileCount = m_fileList.GetCount();
-    if (fileCount == 0) {
-        ShowMessage("Please enter at least one input file name");
-        return;
-    }
-    if (!CheckProjectName(name)) return;
+    if (!CheckProjectToStore(name)) return;
 
     ProjectRecord project;
     GatherProject(m_outputPath, project);
@@ -39,7 +34,7 @@ void CreateSetupDialog::OnCreateSetup() {
 
     if (built) {
         ShowMessage(String::Format("%s successfully created from %d files.",
-                                   m_outputPath.c_str(), fileCount).c_str(),
+                                   m_outputPath.c_str(), project.files.Count()).c_str(),
                     MB_OK | MB_ICONINFORMATION);
     }
     UpdateData(false);

@@ -130,7 +130,11 @@ void CreateSetupDialog::SetTargetOsMask(int mask) {
         (this->*kVersionBoxes[i].box).SetCheck((mask & kVersionBoxes[i].bit) != 0);
 }
 
-bool CreateSetupDialog::CheckProjectName(const String& name) const {
+bool CreateSetupDialog::CheckProjectToStore(const String& name) const {
+    if (m_fileList.GetCount() == 0) {
+        ShowMessage("Please enter at least one input file name");
+        return false;
+    }
     if (name.IsEmpty()) {
         ShowMessage("Please enter a name for the project.");
         return false;

@@ -43,9 +43,9 @@ private:
     // The mask the version boxes give, and the boxes set from a mask.
     int GetTargetOsMask() const;
     void SetTargetOsMask(int mask);
-    // False (after telling the author) for a name the store cannot keep apart: empty,
-    // or its own section's name.
-    bool CheckProjectName(const String& name) const;
+    // False, after telling the author, when there is no project to store: an empty file
+    // list, or a name the store cannot keep apart (empty, or its own section's name).
+    bool CheckProjectToStore(const String& name) const;
     void ReportStoreWriteFailure(const char* consequence) const;
     // What Create and Save project store: the file list and the fields as they stand,
     // with the given output path.

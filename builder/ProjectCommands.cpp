@@ -63,12 +63,7 @@ void CreateSetupDialog::GatherProject(const String& outputPath, ProjectRecord& p
 
 void CreateSetupDialog::OnSaveProject() {
     String name = m_projectBox.GetText();
-    int fileCount = m_fileList.GetCount();
-    if (fileCount == 0) {
-        ShowMessage("Please enter at least one input file name");
-        return;
-    }
-    if (!CheckProjectName(name)) return;
+    if (!CheckProjectToStore(name)) return;
     ProjectRecord project;
     GatherProject(m_outputEdit.GetText(), project);
     if (!Store().WriteProject(name, project)) ReportStoreWriteFailure("the project was not saved");
