@@ -464,6 +464,14 @@ TEST_F(InstallerTest, FolderThatCannotBeMadeStopsFinishUntilCorrected) {
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Retry Setup"));
     GoToDestination(installer);
+    // An empty field gets no backslash: the message names no folder at all.
+    ui::SetText(installer.PageItem(1017), "");
+    installer.Press(kNext);
+    installer.Press(kNext);
+    EXPECT_EQ("Could not create directory .", installer.PressForMessage(kFinish).text);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    installer.Press(kBack);
+    installer.Press(kBack);
     std::string bad = blocker + "\\Retry";
     ui::SetText(installer.PageItem(1017), bad);
     installer.Press(kNext);
