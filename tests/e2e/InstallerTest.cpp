@@ -383,6 +383,28 @@ TEST_F(InstallerTest, RoutesAroundPagesWithoutText) {
     }
 }
 
+// A visible top-level window of the process other than `except`, or 0.
+HWND OtherVisibleWindow(DWORD processId, HWND except) {
+    struct Search {
+        DWORD processId;
+        HWND except;
+        HWND found;
+        static BOOL CALLBACK Visit(HWND window, LPARAM param) {
+            Search* search = (Search*)param;
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == search->processId && window != search->except &&
+                ::IsWindowVisible(window)) {
+                search->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } search = {processId, except, 0};
+    ::EnumWindows(Search::Visit, (LPARAM)&search);
+    return search.found;
+}
+
 struct RefusalCase {
     const char* exeName;
     const char* windowsVersion;  // 0: Wine's default, Windows 7
@@ -410,8 +432,8 @@ TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
         EXPECT_EQ(c.message, box.text);
         EXPECT_EQ(std::string(c.exeName).substr(0, strlen(c.exeName) - 4), box.title);
         EXPECT_EQ((UINT)MB_ICONEXCLAMATION, box.icon);
-        // The wizard was never shown.
-        EXPECT_EQ(0, ui::FindTopWindow(installer.Process().Id(), "Demo Setup"));
+        // The wizard was never shown: the box is the process's only visible window.
+        EXPECT_EQ(0, OtherVisibleWindow(installer.Process().Id(), box.window));
         EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
         EXPECT_TRUE(installer.Ends());
         EXPECT_FALSE(Exists("c:\\Program Files\\Demo"));
