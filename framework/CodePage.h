@@ -15,6 +15,10 @@ struct AnsiCodePage {
                      ConversionErrors errors);
 };
 
+// The ANSI code page of the running system: on Windows the system's own, in the native
+// build Windows-1252.
+const AnsiCodePage& SystemAnsiCodePage();
+
 // Windows-1252 (Western Europe), as Windows maps it: the five bytes it leaves undefined
 // read as the C1 controls of the same value.
 const AnsiCodePage& Windows1252CodePage();

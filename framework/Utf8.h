@@ -5,8 +5,8 @@
 // files, the native file system). Plain C++, no system calls.
 //
 // Each conversion returns the number of units the whole text takes in the target form
-// (no terminator counted) and writes at most `capacity` of them to `out`; with `out`
-// null it only counts. A strict conversion returns -1 for text that is not valid: in
+// (no terminator counted) and writes at most `capacity` of them to `out` (all of them
+// when they fit; a shorter output is incomplete); with `out` null it only counts. A strict conversion returns -1 for text that is not valid: in
 // UTF-8 a byte that starts no character, a missing or stray continuation byte, an
 // overlong form, an encoded surrogate or a value above U+10FFFF; in UTF-16 a surrogate
 // without its partner. A replacing conversion puts U+FFFD for each such part instead,
