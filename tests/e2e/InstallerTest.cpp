@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/MessageBox.h"
+#include "builder/BuildMessages.h"
 #include "package/PackageBuilder.h"
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
@@ -17,14 +18,6 @@
 namespace {
 
 const int kBack = 12323, kNext = 12324, kFinish = 12325;
-
-// Package builder messages in a test program are failures, recorded instead of shown.
-std::string g_builderMessages;
-int RecordBuilderMessage(const char* text, const char*, UINT) {
-    g_builderMessages += text;
-    g_builderMessages += "\n";
-    return IDOK;
-}
 
 // Inside the test's own prefix, so that parallel test runs never share it.
 std::string Work() {
@@ -125,11 +118,8 @@ std::string BuildInstaller(const Project& project, const std::string& exeName,
     builder.SetTargetOsMask(project.mask);
     std::string output = folder + "out\\" + exeName;
     builder.SetOutputPath(output.c_str());
-    g_builderMessages.clear();
-    SetMessageSink(RecordBuilderMessage);
-    bool built = builder.Build();
-    SetMessageSink(0);
-    EXPECT_TRUE(built) << g_builderMessages;
+    BuildResult built = builder.Build();
+    EXPECT_TRUE(built.Succeeded()) << BuildFailureMessage(built).c_str();
     SetWindowsVersionFor(exeName, windowsVersion);
     return output;
 }
@@ -708,7 +698,7 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     builder.SetTargetOsMask(0x380);
     std::string path = ui::MakeFreshFolder(Work() + "demo") + "DemoSetup.exe";
     builder.SetOutputPath(path.c_str());
-    ASSERT_TRUE(builder.Build());
+    ASSERT_TRUE(builder.Build().Succeeded());
     SetWindowsVersionFor("DemoSetup.exe", "winxp");
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Demo Setup"));

@@ -24,8 +24,8 @@ import pefile
 WINE_RUN, MAKER, BUILDER, RUNTIME, WORK = sys.argv[1:6]
 del sys.argv[1:6]
 
-# DOS times are local times. A zone nine hours from UTC, for Wine and for this check
-# alike, shows a DOS time taken from UTC instead.
+# DOS times are UTC, so that every machine writes the same bytes. A zone nine hours from
+# UTC, for Wine and for this check alike, shows a DOS time taken from local time instead.
 os.environ["TZ"] = "JST-9"
 time.tzset()
 
@@ -53,7 +53,7 @@ def windows_path(path):
 
 
 def dos_date_time(seconds):
-    t = time.localtime(seconds)
+    t = time.gmtime(seconds)
     date = (t.tm_year - 1980) << 9 | t.tm_mon << 5 | t.tm_mday
     clock = t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec // 2
     return date, clock
