@@ -326,6 +326,52 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
 }
 
+// Installers that the command tarnwick wrote on Linux from the demo project, as they are
+// and signed with osslsigncode (tests/cli/check_command.py leaves them in the folder that
+// TARNWICK_COMMAND_INSTALLERS names), install like every other.
+class CommandInstallerTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CommandInstallerTest, InstallerWrittenByTheCommandInstalls) {
+    char folder[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_COMMAND_INSTALLERS", folder, MAX_PATH))
+        GTEST_SKIP() << "TARNWICK_COMMAND_INSTALLERS names no folder";
+    std::string exeName = GetParam();
+    std::string path = ui::MakeFreshFolder(Work() + "command") + exeName;
+    ASSERT_TRUE(::CopyFileA((std::string(folder) + "\\" + exeName).c_str(), path.c_str(), FALSE));
+    SetWindowsVersionFor(exeName, "winxp");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+    EXPECT_EQ(kWelcome, installer.PageTitle());
+    EXPECT_EQ("Demo web site", installer.PageText(1005));
+    installer.Press(kNext);
+    EXPECT_EQ(kLicense, installer.PageTitle());
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+    installer.Press(kNext);
+    EXPECT_EQ(kInfo, installer.PageTitle());
+    installer.Press(kNext);
+    EXPECT_EQ(kDestination, installer.PageTitle());
+    installer.Press(kNext);
+    installer.Press(kNext);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Demo has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+
+    const std::string demo = ui::OwnFolder() + "..\\demo\\";
+    const std::string target = "c:\\Program Files\\Demo\\";
+    for (const char* name : {"Demo.exe", "DemoTool.dll", "readme.txt"}) {
+        std::string shipped, installed;
+        ASSERT_TRUE(ui::ReadFileBytes(demo + name, shipped)) << name;
+        EXPECT_TRUE(ui::ReadFileBytes(target + name, installed) && installed == shipped) << name;
+    }
+    EXPECT_EQ(ReadText(demo + "license.txt"), ReadText(target + "license.txt"));
+    EXPECT_EQ(ReadText(demo + "info.txt"), ReadText(target + "info.txt"));
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Demo.lnk"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Command, CommandInstallerTest,
+                         ::testing::Values("DemoSetup.exe", "SignedSetup.exe"));
+
 // The pages Next walks from Welcome to Destination and Back walks home again, for each
 // combination of license and information text.
 struct RoutingCase {
