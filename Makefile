@@ -13,11 +13,9 @@ build: setup
 	    -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $$(nproc)
 
-# The native tests first: they take seconds and need no Wine.
+# The native tests first: seconds, without Wine.
 test: build
-	@cmake -S tests/native -B build/native >/dev/null
-	@cmake --build build/native -j $$(nproc)
-	@cd build/native && ctest --output-on-failure
+	@cd $(BUILD)/native && ctest --output-on-failure -j $$(nproc)
 	@cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 
 run: build
