@@ -1,13 +1,15 @@
 #pragma once
 #include <stdint.h>
 
+#include "framework/String.h"
+
 // The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
 // area of fixed capacity, with the entry fields every package carries (version made by,
 // "UT" times, Windows and Unix attributes, compression chosen by the entry name). Entries
 // are added in order; every operation says what failed as a value.
 enum ArchiveResult {
     ARCHIVE_OK,
-    ARCHIVE_BAD_NAME,      // empty, or 260 bytes and longer
+    ARCHIVE_BAD_NAME,      // empty, 260 characters and longer, or not in the archive's form
     ARCHIVE_CANNOT_READ,   // the input file could not be opened or read
     ARCHIVE_FULL,          // the archive would have reached its capacity
     ARCHIVE_FAILED,        // no memory, finished already, or broken by an earlier failure
@@ -34,12 +36,15 @@ public:
     // No recorded time lies after `latest`, and an input's access and creation times are
     // recorded as its modification time, since reading a file changes its access time.
     void ClampTimes(uint32_t latest);
+    // Names in UTF-8 with bit 11 on every entry added from now on; without it, names
+    // must be ASCII (PackageText.h).
+    void SetUtf8Names(bool utf8) { m_utf8 = utf8; }
 
     // Append one entry. After a failed write every later addition fails too, since the
     // entry it broke off leaves the archive damaged. *size, when given, receives the
     // number of bytes the entry holds.
-    ArchiveResult AddFromMemory(const char* name, const void* bytes, unsigned length);
-    ArchiveResult AddFromFile(const char* name, const char* path, uint64_t* size = 0);
+    ArchiveResult AddFromMemory(const String& name, const void* bytes, unsigned length);
+    ArchiveResult AddFromFile(const String& name, const String& path, uint64_t* size = 0);
 
     // Writes the central directory and the end record. The bytes stay valid until Close;
     // nothing can be added afterwards.
@@ -52,15 +57,16 @@ private:
     struct EntryInfo;
 
     ArchiveWriter()
-        : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false), m_latest(0) {}
+        : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false),
+          m_latest(0), m_utf8(false) {}
     ~ArchiveWriter() {}
     ArchiveWriter(const ArchiveWriter&);
     ArchiveWriter& operator=(const ArchiveWriter&);
 
     bool Accepting() const { return m_zip && !m_broken; }
-    ArchiveResult Refusal(const char* name) const;
+    ArchiveResult Refusal(const String& name) const;
     uint32_t Clamp(uint32_t time) const { return m_clamped && time > m_latest ? m_latest : time; }
-    ArchiveResult BeginEntry(const char* name, const EntryInfo& info);
+    ArchiveResult BeginEntry(const String& name, const EntryInfo& info);
     ArchiveResult Write(const void* bytes, unsigned length);
     ArchiveResult EndEntry();
     ArchiveResult Failure();
@@ -72,4 +78,5 @@ private:
     uint32_t m_time;
     bool m_clamped;
     uint32_t m_latest;
+    bool m_utf8;
 };

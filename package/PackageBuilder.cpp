@@ -1,31 +1,40 @@
 #include "PackageBuilder.h"
 
+#include "framework/TextDecoding.h"
 #include "ArchiveWriter.h"
 #include "ImageResources.h"
 #include "InputFile.h"
 #include "OutputFolder.h"
 #include "PackageConfig.h"
 #include "PackageFormat.h"
+#include "PackageText.h"
 #include "RuntimeImage.h"
 
-// The whole content of a text file up to its first NUL; empty when the file is missing,
+// The text of a text file up to its first NUL, read by its byte-order mark, else as UTF-8
+// when it is valid UTF-8, else in the ANSI code page; empty when the file is missing,
 // unreadable or empty.
 static String LoadTextFile(const String& path) {
     String text;
     InputFile file;
     InputFileInfo info;
     uint64_t size = 0;
-    // A String holds at most an int's worth of bytes.
-    if (path.IsEmpty() || !file.Open(path.c_str(), info) || !file.Size(&size) || size == 0
-        || size >= 0x7FFFFFFF)
+    // A String holds at most an int's worth of units.
+    if (path.IsEmpty() || !file.Open(path, info) || !file.Size(&size) || size == 0
+        || size >= 0x3FFFFFFF)
         return text;
-    char* buffer = text.GetBuffer((int)size);
-    if (!buffer) return text;
+    char* bytes = new char[(size_t)size];
+    if (!bytes) return text;
     unsigned filled = 0, read = 0;
-    while (filled < size && file.Read(buffer + filled, (unsigned)size - filled, &read) && read)
+    while (filled < size && file.Read(bytes + filled, (unsigned)size - filled, &read) && read)
         filled += read;
-    buffer[filled] = 0;
-    text.ReleaseBuffer();
+    const AnsiCodePage& ansi = SystemAnsiCodePage();
+    int units = DecodeText(bytes, (int)filled, ansi, 0, 0);
+    WideChar* buffer = text.GetBuffer(units);
+    if (buffer) {
+        DecodeText(bytes, (int)filled, ansi, buffer, units);
+        text.ReleaseBuffer(units);
+    }
+    delete[] bytes;
     return text;
 }
 
@@ -92,13 +101,30 @@ BuildResult PackageBuilder::Build() {
         fclose(m_output);
         m_output = 0;
         // Whatever was written is no installer: leave nothing that looks like one.
-        if (!built) remove(m_project.outputPath.c_str());
+        if (!built) RemoveOutputFile(m_project.outputPath);
     }
     if (built) result.fileCount = (unsigned)m_project.files.Count();
     return result;
 }
 
+// ASCII everywhere keeps the package in the form every older reader knows; any other
+// character puts every name and string in UTF-8, under bit 11.
+bool PackageBuilder::ChooseTextForm() const {
+    PackageTextForm form;
+    const String* texts[] = {&m_project.name, &m_project.webCaption, &m_project.webUrl,
+                             &m_licenseText, &m_infoText};
+    for (unsigned i = 0; i < sizeof texts / sizeof texts[0]; ++i)
+        form.Add(texts[i]->c_str(), texts[i]->Length());
+    for (int i = 0; i < m_project.files.Count(); ++i) {
+        String name = EntryNameFromPath(m_project.files[i]);
+        form.Add(name.c_str(), name.Length());
+    }
+    return form.IsUtf8();
+}
+
 bool PackageBuilder::AddConfigEntry(BuildResult& result) {
+    bool utf8 = ChooseTextForm();
+    m_archive->SetUtf8Names(utf8);
     PackageConfig config;
     config.ProductName = m_project.name;
     config.WebCaption = m_project.webCaption;
@@ -108,7 +134,7 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
     config.TargetOsMask = m_project.targetOsMask;
     config.FileCount = (unsigned)m_project.files.Count();
     unsigned size = 0;
-    unsigned char* record = SerializePackageConfig(config, &size);
+    unsigned char* record = SerializePackageConfig(config, utf8, &size);
     ArchiveResult added = record
         ? m_archive->AddFromMemory(PACKAGE_CONFIG_ENTRY_NAME, record, size) : ARCHIVE_FAILED;
     delete[] record;
@@ -119,16 +145,16 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
 bool PackageBuilder::AddInputFiles(BuildResult& result) {
     for (int i = 0; i < m_project.files.Count(); ++i) {
         const String& path = m_project.files[i];
-        const char* name = EntryNameFromPath(path.c_str());
+        String name = EntryNameFromPath(path);
         uint64_t size = 0;
-        switch (m_archive->AddFromFile(name, path.c_str(), &size)) {
+        switch (m_archive->AddFromFile(name, path, &size)) {
         case ARCHIVE_OK: break;
         case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);
         case ARCHIVE_BAD_NAME: return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
         case ARCHIVE_FULL: return Fail(result, BUILD_INPUT_TOO_LARGE, path);
         default: return Fail(result, BUILD_INPUT_NOT_ADDED, path);
         }
-        if (m_progress) m_progress->FileAdded(path.c_str(), name, size);
+        if (m_progress) m_progress->FileAdded(path, name, size);
     }
     return true;
 }
@@ -136,9 +162,9 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
 // After every input is read, so that an output path naming an input still packs its old
 // content.
 bool PackageBuilder::OpenOutputFile(BuildResult& result) {
-    const char* path = m_project.outputPath.c_str();
-    if (!PrepareOutputFolder(path)) return Fail(result, BUILD_OUTPUT_FOLDER_MISSING, m_project.outputPath);
-    m_output = fopen(path, "wb");
+    const String& path = m_project.outputPath;
+    if (!PrepareOutputFolder(path)) return Fail(result, BUILD_OUTPUT_FOLDER_MISSING, path);
+    m_output = ::OpenOutputFile(path);
     if (!m_output) return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
     return true;
 }
@@ -169,7 +195,7 @@ bool PackageBuilder::WriteInstaller(BuildResult& result) {
     if (fclose(m_output) != 0) written = false;
     m_output = 0;
     if (!written) {
-        remove(m_project.outputPath.c_str());
+        RemoveOutputFile(m_project.outputPath);
         return Fail(result, BUILD_OUTPUT_NOT_WRITTEN, m_project.outputPath);
     }
     result.installerSize = (unsigned)size;

@@ -41,7 +41,7 @@ struct BuildResult {
 // Told of every input file as it joins the package.
 class BuildProgress {
 public:
-    virtual void FileAdded(const char* path, const char* entryName, uint64_t size) = 0;
+    virtual void FileAdded(const String& path, const String& entryName, uint64_t size) = 0;
 protected:
     ~BuildProgress() {}
 };
@@ -58,8 +58,9 @@ public:
     void AddFile(String path);
     void SetWebCaption(String caption);
     void SetWebUrl(String url);
-    // Replace the text with the file's content up to its first NUL; empty when the file
-    // is missing, unreadable or empty.
+    // Replace the text with the file's text up to its first NUL (by its byte-order mark,
+    // else UTF-8 when valid, else ANSI); empty when the file is missing, unreadable or
+    // empty.
     void LoadLicenseText(String path);
     void LoadInfoText(String path);
     void SetTargetOsMask(int mask);
@@ -80,6 +81,7 @@ private:
     PackageBuilder(const PackageBuilder&);
     PackageBuilder& operator=(const PackageBuilder&);
 
+    bool ChooseTextForm() const;
     bool AddConfigEntry(BuildResult& result);
     bool AddInputFiles(BuildResult& result);
     bool OpenOutputFile(BuildResult& result);

@@ -1,25 +1,20 @@
 #include "PackageFormat.h"
 
-#include <string.h>
-
-#include "framework/TextPlatform.h"
-
-const char* EntryNameFromPath(const char* path) {
-    // Single bytes on purpose: the entry name ends up in the installer exactly as the
-    // builder cut it, whatever the code page of the machine that reads it.
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-    return name;
+String EntryNameFromPath(const String& path) {
+    int start = 0;
+    for (int i = 0; i < path.Length(); ++i)
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
+    return path.Mid(start);
 }
 
-bool IsStoredEntryName(const char* name) {
+bool IsStoredEntryName(const String& name) {
     static const char* const stored[] = {
         ".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz",
     };
-    const char* extension = strrchr(name, '.');
-    if (!extension) return false;
+    int dot = name.ReverseFind('.');
+    if (dot < 0) return false;
+    String extension = name.Mid(dot);
     for (unsigned i = 0; i < sizeof(stored) / sizeof(stored[0]); ++i)
-        if (CompareTextNoCase(extension, stored[i]) == 0) return true;
+        if (extension.EqualsNoCase(stored[i])) return true;
     return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/String.h"
 
 // TargetOsMask: one bit per family of Windows versions the installer may run on. The
 // builder's check boxes set these bits, the store keeps them as "winver", the installer
@@ -32,4 +33,4 @@ extern const TargetOsBox kTargetOsBoxes[];
 extern const int kTargetOsBoxCount;
 
 // The bit of a box label, compared without regard to case ("xp", "Vista"); 0 for none.
-unsigned OsBitOfBoxLabel(const char* label);
+unsigned OsBitOfBoxLabel(const String& label);

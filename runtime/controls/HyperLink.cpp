@@ -2,7 +2,8 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <string.h>
+
+#include "framework/CommandLine.h"
 
 namespace {
 
@@ -32,16 +33,16 @@ void HyperLink::PreSubclassWindow() {
 
     String text = GetText();
     if (m_url.IsEmpty()) m_url = text;
-    if (text.IsEmpty()) SetText(m_url.c_str());
+    if (text.IsEmpty()) SetText(m_url);
 
     HFONT font = (HFONT)Send(WM_GETFONT);
     if (!font) font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
     if (!font) font = (HFONT)::GetStockObject(ANSI_VAR_FONT);
-    LOGFONTA description;
-    if (font && ::GetObjectA(font, sizeof description, &description)) {
-        m_stdFont.Attach(::CreateFontIndirectA(&description));
+    LOGFONTW description;
+    if (font && ::GetObjectW(font, sizeof description, &description)) {
+        m_stdFont.Attach(::CreateFontIndirectW(&description));
         description.lfUnderline = TRUE;
-        m_underlineFont.Attach(::CreateFontIndirectA(&description));
+        m_underlineFont.Attach(::CreateFontIndirectW(&description));
     }
 
     FitToText();
@@ -50,11 +51,11 @@ void HyperLink::PreSubclassWindow() {
     if (m_toolTip.Create(m_hWnd, TTS_NOPREFIX)) {
         RECT client;
         ::GetClientRect(m_hWnd, &client);
-        m_toolTip.AddTool(m_hWnd, 1, client, m_url.c_str());
+        m_toolTip.AddTool(m_hWnd, 1, client, m_url);
     }
 }
 
-void HyperLink::SetCaption(const char* text) {
+void HyperLink::SetCaption(const String& text) {
     // Without a window RedrawWindow would repaint the whole desktop.
     if (!IsCreated()) return;
     // Clear the old text first, so that a shorter caption leaves nothing behind.
@@ -64,11 +65,11 @@ void HyperLink::SetCaption(const char* text) {
     FitToText();
 }
 
-void HyperLink::SetUrl(const char* address) {
+void HyperLink::SetUrl(const String& address) {
     m_url = address;
     if (!IsCreated()) return;
     FitToText();
-    m_toolTip.UpdateTipText(m_hWnd, 1, m_url.c_str());
+    m_toolTip.UpdateTipText(m_hWnd, 1, m_url);
 }
 
 void HyperLink::FitToText() {
@@ -77,7 +78,7 @@ void HyperLink::FitToText() {
     SIZE extent = {0, 0};
     HDC dc = ::GetDC(m_hWnd);
     HGDIOBJ oldFont = ::SelectObject(dc, m_underlineFont.Get());
-    ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &extent);
+    ::GetTextExtentPoint32W(dc, text.c_str(), text.Length(), &extent);
     ::SelectObject(dc, oldFont);
     ::ReleaseDC(m_hWnd, dc);
 
@@ -107,15 +108,15 @@ void HyperLink::FitToText() {
 
 void HyperLink::LoadHandCursor() {
     if (m_cursor) return;
-    m_cursor = ::LoadCursorA(0, MAKEINTRESOURCEA(32649));  // IDC_HAND
+    m_cursor = ::LoadCursorW(0, MAKEINTRESOURCEW(32649));  // IDC_HAND
     if (m_cursor) return;
-    char path[MAX_PATH + 16];
-    UINT length = ::GetWindowsDirectoryA(path, MAX_PATH);
+    WideChar path[MAX_PATH + 16];
+    UINT length = ::GetWindowsDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
-    lstrcatA(path, "\\winhlp32.exe");
-    HMODULE helper = ::LoadLibraryA(path);
+    lstrcatW(path, L"\\winhlp32.exe");
+    HMODULE helper = ::LoadLibraryW(path);
     if (!helper) return;
-    HCURSOR hand = ::LoadCursorA(helper, MAKEINTRESOURCEA(kHelpHandCursor));
+    HCURSOR hand = ::LoadCursorW(helper, MAKEINTRESOURCEW(kHelpHandCursor));
     if (hand) {
         m_cursor = (HCURSOR)::CopyIcon((HICON)hand);
         m_cursorCopied = m_cursor != 0;
@@ -184,60 +185,68 @@ void HyperLink::OnTimer() {
 
 void HyperLink::OnClicked() {
     m_overControl = false;
-    int result = OpenUrl(m_url.c_str(), SW_SHOW, m_openInNewWindow);
+    int result = OpenUrl(m_url, SW_SHOW, m_openInNewWindow);
     if (result > 32) Invalidate();
     else SignalOpenFailure();
 }
 
 void HyperLink::SignalOpenFailure() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
-int HyperLink::OpenUrl(const char* address, int showCommand, bool newWindow) {
-    if (!address || !*address) return kOpenedWithoutAction;
+int HyperLink::OpenUrl(const String& address, int showCommand, bool newWindow) {
+    if (address.IsEmpty()) return kOpenedWithoutAction;
     // No valid address holds a double quote; the shell, like our own fallback, puts the
     // address between quotes into a command, where such a quote would end it early and
     // add arguments of the address's choosing.
-    if (strchr(address, '"') || strlen(address) > (size_t)kLongestAddress)
+    if (address.ReverseFind('"') >= 0 || address.Length() > kLongestAddress)
         return kRefusedAddress;
-    int result = (int)(INT_PTR)::ShellExecuteA(0, newWindow ? "new" : "open", address, 0, 0,
-                                               showCommand);
+    int result = (int)(INT_PTR)::ShellExecuteW(0, newWindow ? L"new" : L"open", address.c_str(),
+                                               0, 0, showCommand);
     if (result > 32) return result;
 
     String documentClass, openCommand, command;
     if (ReadClassesRootDefault(".htm", documentClass) != 0) return result;
     documentClass += "\\shell\\open\\command";
-    if (ReadClassesRootDefault(documentClass.c_str(), openCommand) != 0) return result;
-    if (!MakeBrowserCommand(openCommand.c_str(), address, command)) return result;
-    return (int)::WinExec(command.c_str(), showCommand);
+    if (ReadClassesRootDefault(documentClass, openCommand) != 0) return result;
+    if (!MakeBrowserCommand(openCommand, address, command)) return result;
+    return StartCommandLine(command, showCommand);
 }
 
-int HyperLink::ReadClassesRootDefault(const char* key, String& value) {
+int HyperLink::ReadClassesRootDefault(const String& key, String& value) {
     HKEY handle;
-    LONG status = ::RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, &handle);
+    LONG status = ::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &handle);
     if (status != ERROR_SUCCESS) return (int)status;
-    char* buffer = value.GetBuffer(kRegistryValueSize);
-    LONG size = kRegistryValueSize;
-    status = buffer ? ::RegQueryValueA(handle, 0, buffer, &size) : ERROR_OUTOFMEMORY;
+    WideChar* buffer = value.GetBuffer(kRegistryValueSize);
+    LONG size = kRegistryValueSize * sizeof(WideChar);   // in bytes
+    status = buffer ? ::RegQueryValueW(handle, 0, buffer, &size) : ERROR_OUTOFMEMORY;
     ::RegCloseKey(handle);
     if (status != ERROR_SUCCESS) {
         if (buffer) value.ReleaseBuffer(0);
         return (int)status;
     }
     // A stored value need not end in NUL.
-    buffer[size < kRegistryValueSize ? size : kRegistryValueSize] = 0;
+    int units = size / (int)sizeof(WideChar);
+    buffer[units < kRegistryValueSize ? units : kRegistryValueSize] = 0;
     value.ReleaseBuffer();
     return 0;
 }
 
-bool HyperLink::MakeBrowserCommand(const char* openCommand, const char* address,
+// The position of `part` in `text`, or -1.
+static int Find(const String& text, const String& part) {
+    for (int i = 0; i + part.Length() <= text.Length(); ++i)
+        if (String(text.c_str() + i, part.Length()) == part) return i;
+    return -1;
+}
+
+bool HyperLink::MakeBrowserCommand(const String& openCommand, const String& address,
                                    String& command) {
-    if (strchr(address, '"')) return false;
-    const char* placeholder = strstr(openCommand, "\"%1\"");
-    if (!placeholder) placeholder = strstr(openCommand, "%1");
-    int kept = placeholder ? (int)(placeholder - openCommand) : (int)strlen(openCommand);
-    command.Assign(openCommand, kept);
+    if (address.ReverseFind('"') >= 0) return false;
+    int kept = Find(openCommand, "\"%1\"");
+    if (kept < 0) kept = Find(openCommand, "%1");
+    if (kept < 0) kept = openCommand.Length();
+    command = openCommand.Left(kept);
     command += " \"";
     command += address;
-    command += '"';
+    command += L'"';
     // Short only when memory ran out: then nothing is run.
-    return command.Length() == kept + (int)strlen(address) + 3;
+    return command.Length() == kept + address.Length() + 3;
 }

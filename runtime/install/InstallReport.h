@@ -7,7 +7,7 @@ class InstallReport {
 public:
     InstallReport() : m_count(0) {}
 
-    void Add(const char* name, const char* reason) {
+    void Add(const String& name, const String& reason) {
         m_text += name;
         m_text += ": ";
         m_text += reason;

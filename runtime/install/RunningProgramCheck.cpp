@@ -1,5 +1,3 @@
-#include <string.h>
-
 #include "runtime/install/ProcessFinder.h"
 #include "runtime/reader/PackageReader.h"
 
@@ -13,8 +11,8 @@ bool PackageReader::CheckRunningPrograms(ProcessFinder& finder) {
     for (unsigned i = 1; i <= last; ++i) {
         ArchiveEntry entry;
         if (!m_archive->GetEntry((int)i, entry)) continue;
-        const char* extension = strrchr(entry.name, '.');
-        if (!extension || ::lstrcmpiA(extension, ".exe") != 0) continue;
+        int dot = entry.name.ReverseFind('.');
+        if (dot < 0 || !entry.name.Mid(dot).EqualsNoCase(".exe")) continue;
         DWORD processId = 0;
         HANDLE process = finder.FindProcess(entry.name, &processId);
         if (process) {

@@ -19,41 +19,39 @@ String GetSpecialFolderPath(int csidl) {
     LPITEMIDLIST items = 0;
     if (FAILED(::SHGetSpecialFolderLocation(0, csidl, &items)) || !items) return String();
     String path;
-    char* buffer = path.GetBuffer(MAX_PATH);
-    bool found = buffer && ::SHGetPathFromIDListA(items, buffer);
+    WideChar* buffer = path.GetBuffer(MAX_PATH);
+    bool found = buffer && ::SHGetPathFromIDListW(items, buffer);
     if (buffer) path.ReleaseBuffer(found ? -1 : 0);
     ::CoTaskMemFree(items);
     return path;
 }
 
-void CreateShortcut(const char* target, const char* linkName, const char* workingFolder,
-                    const char* description, int csidl) {
+void CreateShortcut(const String& target, const String& linkName, const String& workingFolder,
+                    const String& description, int csidl) {
     String folder = GetSpecialFolderPath(csidl);
     // Without a file-system folder the link would land in the root of the current drive.
     if (folder.IsEmpty()) return;
     String linkBase = folder + "\\" + linkName;
     String linkPath = linkBase + ".lnk";
 
-    if (csidl == CSIDL_START_MENU_PROGRAMS && _access(linkBase.c_str(), 2) != 0
-        && !MakeSurePathExists(linkBase.c_str(), true)) {
+    if (csidl == CSIDL_START_MENU_PROGRAMS && _waccess(linkBase.c_str(), 2) != 0
+        && !MakeSurePathExists(linkBase, true)) {
         ShowMessage(String::Format("Could not create Start menu directory %s.",
-                                   linkBase.c_str()).c_str(), MB_OK);
+                                   linkBase.c_str()), MB_OK);
         return;
     }
 
-    IShellLinkA* link = 0;
-    if (FAILED(::CoCreateInstance(kShellLinkClass, 0, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
+    IShellLinkW* link = 0;
+    if (FAILED(::CoCreateInstance(kShellLinkClass, 0, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW),
                                   (void**)&link)) || !link)
         return;
-    link->SetPath(target);
-    link->SetWorkingDirectory(workingFolder);
-    link->SetDescription(description);
+    link->SetPath(target.c_str());
+    link->SetWorkingDirectory(workingFolder.c_str());
+    link->SetDescription(description.c_str());
 
     IPersistFile* file = 0;
     if (SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), (void**)&file)) && file) {
-        WCHAR widePath[MAX_PATH];
-        if (::MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH))
-            file->Save(widePath, TRUE);
+        file->Save(linkPath.c_str(), TRUE);
         file->Release();
     }
     link->Release();

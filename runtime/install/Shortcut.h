@@ -9,5 +9,5 @@ String GetSpecialFolderPath(int csidl);
 // folder and description. A link name may hold a folder part below the Programs folder,
 // which is created; when that fails the user is told and no link is made. Other failures
 // are silent. The caller has initialised COM on the thread.
-void CreateShortcut(const char* target, const char* linkName, const char* workingFolder,
-                    const char* description, int csidl);
+void CreateShortcut(const String& target, const String& linkName, const String& workingFolder,
+                    const String& description, int csidl);

@@ -74,11 +74,11 @@ void DecideWinVer(DWORD platformId, DWORD major, DWORD minor, DWORD buildNumber,
 
 bool GetWinVer(String& name, int& code) {
     Set("unknown Windows version", 0, name, code);
-    OSVERSIONINFOA info;
+    OSVERSIONINFOW info;
     ZeroMemory(&info, sizeof info);
-    // The plain record: every Windows since 95 accepts this size.
-    info.dwOSVersionInfoSize = 148;
-    if (!GetVersionExA(&info))
+    // The plain record, without the service-pack numbers of the extended one.
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExW(&info))
         return false;
     DecideWinVer(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion,
                  info.dwBuildNumber, name, code);

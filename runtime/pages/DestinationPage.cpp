@@ -21,9 +21,9 @@ bool DestinationPage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
     String name = g_packageReader.GetProductName();
-    m_folderEdit.SetText(("c:\\Program Files\\" + name).c_str());
-    m_questionText.SetText(("Where should " + name + " be installed?").c_str());
-    m_folderText.SetText(("Setup will install " + name + " into the following folder.").c_str());
+    m_folderEdit.SetText("c:\\Program Files\\" + name);
+    m_questionText.SetText("Where should " + name + " be installed?");
+    m_folderText.SetText("Setup will install " + name + " into the following folder.");
     return true;
 }
 
@@ -36,7 +36,7 @@ bool DestinationPage::OnCommand(int id, int code, HWND control) {
 }
 
 // A cancelled dialog empties the field, like any other empty result.
-void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder().c_str()); }
+void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder()); }
 
 String DestinationPage::BrowseForFolder() {
     String result;
@@ -45,19 +45,19 @@ String DestinationPage::BrowseForFolder() {
     // The shell's folder dialog wants COM on its thread.
     HRESULT com = ::CoInitialize(0);
 
-    char displayName[MAX_PATH];
+    WideChar displayName[MAX_PATH];
     Application* app = Application::Get();
-    BROWSEINFOA info;
+    BROWSEINFOW info;
     ZeroMemory(&info, sizeof(info));
     info.hwndOwner = app && app->m_mainWindow ? app->m_mainWindow->GetSafeHwnd() : 0;
     info.pszDisplayName = displayName;
-    info.lpszTitle = "Please choose a folder for extraction";
+    info.lpszTitle = L"Please choose a folder for extraction";
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST item = ::SHBrowseForFolderA(&info);
+    LPITEMIDLIST item = ::SHBrowseForFolderW(&info);
     if (item) {
-        char path[MAX_PATH];
+        WideChar path[MAX_PATH];
         path[0] = 0;
-        if (!::SHGetPathFromIDListA(item, path) || !path[0])
+        if (!::SHGetPathFromIDListW(item, path) || !path[0])
             ShowMessage("Cannot install to this path.", MB_OK);
         else
             result = path;
@@ -79,16 +79,14 @@ bool DestinationPage::OnWizardFinish() {
     // The field keeps the text as the user left it; the stored folder ends in a backslash.
     String path = m_folderEdit.GetText();
     if (!path.IsEmpty()) {
-        const char* text = path.c_str();
-        const char* last = ::CharPrevA(text, text + path.Length());
-        if (*last != '\\') path += '\\';
+        if (path[path.Length() - 1] != '\\') path += L'\\';
     }
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
     bool writableFolder = attributes != INVALID_FILE_ATTRIBUTES &&
                           (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
                           !(attributes & FILE_ATTRIBUTE_READONLY);
-    if (!writableFolder && !MakeSurePathExists(path.c_str(), true)) {
-        ShowMessage(String::Format("Could not create directory %s.", path.c_str()).c_str(), MB_OK);
+    if (!writableFolder && !MakeSurePathExists(path, true)) {
+        ShowMessage(String::Format("Could not create directory %s.", path.c_str()), MB_OK);
         return false;
     }
     g_packageReader.SetDestination(path);

@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "unzip.h"
+#include "framework/CodePage.h"
+#include "package/PackageText.h"
 
 enum { EXTRACT_CHUNK_SIZE = 16384 };
 
@@ -10,7 +12,6 @@ ArchiveReader::ArchiveReader() : m_zip(0), m_entryCount(0), m_currentIndex(-1) {
     m_source.bytes = 0;
     m_source.length = 0;
     m_source.position = 0;
-    m_baseFolder[0] = 0;
 }
 
 ArchiveReader::~ArchiveReader() { Close(); }
@@ -70,7 +71,15 @@ bool ArchiveReader::GetEntry(int index, ArchiveEntry& entry) {
 
     ArchiveEntry result;
     result.index = index;
-    memcpy(result.name, name, sizeof(name));
+    result.flags = info.flag;
+    const AnsiCodePage& ansi = SystemAnsiCodePage();
+    int length = (int)info.size_filename;
+    int units = DecodePackageText(name, length, info.flag, ansi, 0, 0);
+    WideChar* decoded = units > 0 ? result.name.GetBuffer(units) : 0;
+    if (decoded) {
+        DecodePackageText(name, length, info.flag, ansi, decoded, units);
+        result.name.ReleaseBuffer(units);
+    }
     result.attributes = EntryAttributes(info.version, info.external_fa);
     EntryTimesFromDos(info.dosDate, result);
     result.compressedSize = (int)info.compressed_size;
@@ -117,14 +126,13 @@ bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
     return ok;
 }
 
-bool ArchiveReader::SetBaseFolder(const char* folder) {
-    m_baseFolder[0] = 0;
-    size_t length = strlen(folder);
+bool ArchiveReader::SetBaseFolder(const String& folder) {
+    m_baseFolder.Empty();
+    int length = folder.Length();
     bool needsSeparator = length > 0 && folder[length - 1] != '\\' && folder[length - 1] != '/';
-    if (length + (needsSeparator ? 1 : 0) >= sizeof(m_baseFolder)) return false;
-    memcpy(m_baseFolder, folder, length);
-    if (needsSeparator) m_baseFolder[length++] = '\\';
-    m_baseFolder[length] = 0;
+    if (length + (needsSeparator ? 1 : 0) >= MAX_PATH) return false;
+    m_baseFolder = folder;
+    if (needsSeparator) m_baseFolder += L'\\';
     return true;
 }
 
@@ -159,21 +167,17 @@ ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
     return result;
 }
 
-ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const char* name) {
+ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const String& name) {
     ArchiveEntry entry;
     if (!GetEntry(index, entry)) return NO_SUCH_ENTRY;
-    char path[MAX_PATH];
-    size_t folderLength = strlen(m_baseFolder);
-    size_t nameLength = strlen(name);
-    if (folderLength + nameLength >= sizeof(path)) return PATH_TOO_LONG;
-    memcpy(path, m_baseFolder, folderLength);
-    memcpy(path + folderLength, name, nameLength + 1);
+    if (m_baseFolder.Length() + name.Length() >= MAX_PATH) return PATH_TOO_LONG;
+    String path = m_baseFolder + name;
 
     // Only the attributes a file can be created with; a directory bit from a damaged
     // entry would make the call fail for another reason than the file.
     DWORD attributes = entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                            | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
                                 attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) return CANNOT_CREATE;
 
@@ -188,8 +192,8 @@ ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const char*
 
     if (result != EXTRACTED) {
         // Not left looking installed; a read-only file must lose the attribute first.
-        ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(path);
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
     }
     return result;
 }

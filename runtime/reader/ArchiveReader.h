@@ -38,12 +38,12 @@ public:
 
     // Keeps the folder that ExtractToFile writes into, adding "\" when it ends in neither
     // "\" nor "/". False, keeping no folder, for one longer than 259 characters.
-    bool SetBaseFolder(const char* folder);
+    bool SetBaseFolder(const String& folder);
 
     // Writes the entry to the base folder followed by `name`: created without sharing,
     // replacing a file of that name, with the entry's attributes; its three times are
     // set once the data is complete. A file left incomplete is removed.
-    ExtractResult ExtractToFile(int index, const char* name);
+    ExtractResult ExtractToFile(int index, const String& name);
 
     void Close();
 
@@ -58,5 +58,5 @@ private:
     void* m_zip;  // minizip's unzFile
     unsigned m_entryCount;
     int m_currentIndex;
-    char m_baseFolder[MAX_PATH];
+    String m_baseFolder;
 };

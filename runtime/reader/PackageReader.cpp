@@ -1,13 +1,15 @@
 #include "PackageReader.h"
 
+#include "framework/CodePage.h"
 #include "framework/ResourceModule.h"
 #include "package/PackageConfig.h"
 #include "package/PackageFormat.h"
+#include "package/PackageText.h"
 
 PackageReader g_packageReader;
 
 PackageReader::PackageReader()
-    : m_archive(0), m_resourceInfo(0), m_resourceData(0), m_packageBytes(0),
+    : m_archive(0), m_record(0), m_recordSize(0), m_utf8Texts(false), m_resourceInfo(0), m_resourceData(0), m_packageBytes(0),
       m_packageSize(0), m_fileCount(0), m_targetOsMask(0), m_desktopShortcut(0),
       m_startupShortcut(0), m_startMenuShortcut(0) {}
 
@@ -15,6 +17,10 @@ PackageReader::~PackageReader() { CloseArchive(); }
 
 void PackageReader::Clear() {
     CloseArchive();
+    delete[] m_record;
+    m_record = 0;
+    m_recordSize = 0;
+    m_utf8Texts = false;
     m_resourceInfo = 0;
     m_resourceData = 0;
     m_packageBytes = 0;
@@ -32,8 +38,8 @@ void PackageReader::Clear() {
 bool PackageReader::ReadPackage() {
     Clear();
     HMODULE module = GetResourceModule();
-    m_resourceInfo = ::FindResourceA(module, MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID),
-                                     PACKAGE_RESOURCE_TYPE);
+    m_resourceInfo = ::FindResourceW(module, MAKEINTRESOURCEW(PACKAGE_RESOURCE_ID),
+                                     PACKAGE_RESOURCE_TYPE_WIDE);
     if (!m_resourceInfo) return false;
     m_resourceData = ::LoadResource(module, m_resourceInfo);
     if (!m_resourceData) return false;
@@ -59,9 +65,15 @@ bool PackageReader::ReadConfig() {
     if (!record) return false;
     PackageConfig config;
     bool ok = m_archive->ExtractToMemory(entry.index, record, size)
-           && ParsePackageConfig(record, size, config);
-    delete[] record;
-    if (!ok) return false;
+           && ParsePackageConfig(record, size, entry.flags, SystemAnsiCodePage(), config,
+                                 &m_textSpans);
+    if (!ok) {
+        delete[] record;
+        return false;
+    }
+    m_record = record;
+    m_recordSize = size;
+    m_utf8Texts = (entry.flags & ZIP_FLAG_UTF8) != 0;
 
     m_productName = config.ProductName;
     m_exeName = m_productName + ".exe";

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "framework/String.h"
+#include "package/PackageConfig.h"
 #include "runtime/reader/ArchiveReader.h"
 #include "runtime/install/InstallReport.h"
 
@@ -51,10 +52,17 @@ private:
 
     void Clear();
     bool ReadConfig();
+    // Writes license.txt or info.txt: the record's own bytes of an ANSI package, as they
+    // were built; UTF-8 after a byte-order mark in a package of UTF-8 texts.
+    bool WriteTextFile(const String& path, const RecordSpan& span) const;
     // The shipped files are entries 1 to this, as far as the archive holds them.
     unsigned ShippedEntryLimit() const;
 
     ArchiveReader* m_archive;
+    unsigned char* m_record;
+    unsigned m_recordSize;
+    bool m_utf8Texts;
+    RecordTextSpans m_textSpans;
     HRSRC m_resourceInfo;
     HGLOBAL m_resourceData;
     const unsigned char* m_packageBytes;

@@ -6,14 +6,14 @@ WizardPage::WizardPage(int dialogId, HWND parent)
 
 bool WizardPage::OnInitDialog() {
     Dialog::OnInitDialog();
-    m_titleFont.Attach(::CreateFontA(-16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                     DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif"));
+    m_titleFont.Attach(::CreateFontW(-16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif"));
     m_backgroundBrush.Attach(::CreateSolidBrush(RGB(255, 255, 255)));
     return true;
 }
 
 void WizardPage::SetTitleFont() {
-    ::SendMessageA(GetItem(TITLE_ID), WM_SETFONT, (WPARAM)m_titleFont.Get(), TRUE);
+    ::SendMessageW(GetItem(TITLE_ID), WM_SETFONT, (WPARAM)m_titleFont.Get(), TRUE);
 }
 
 // Every control sits on white; titles are dark blue, the web link a lighter blue, all

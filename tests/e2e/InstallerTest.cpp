@@ -14,6 +14,7 @@
 #include "package/PackageBuilder.h"
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -684,8 +685,8 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
             // class's open command, with the address.
             ClearRecordedLaunches();
             ui::ClickAt(link);
-            EXPECT_EQ(std::string(RecorderCommand("html").c_str()) + "  \"" + c.url + "\"\r\n",
-                      std::string(WaitForRecordedLaunch().c_str()));
+            EXPECT_EQ(Utf8(RecorderCommand("html")) + "  \"" + c.url + "\"\r\n",
+                      Utf8(WaitForRecordedLaunch()));
         }
         installer.Press(IDCANCEL);
         EXPECT_TRUE(installer.Ends());

@@ -4,6 +4,7 @@
 
 #include "TestPackage.h"
 #include "runtime/reader/PackageReader.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -234,8 +235,7 @@ TEST(DamagedPackageReportTest, NamesTheFileAndTheReason) {
     InstallReport report;
     reader.RunInstallation(report);
     EXPECT_EQ(report.Count(), 1);
-    EXPECT_EQ(std::string(report.GetText().c_str()).find("three.txt: "), 0u)
-        << report.GetText().c_str();
+    EXPECT_EQ(Utf8(report.GetText()).find("three.txt: "), 0u) << Utf8(report.GetText());
     EXPECT_FALSE(FileExists(destination + "\\three.txt"));  // removed, not left half-written
     EXPECT_EQ(ReadWholeFile(destination + "\\one.txt"), ContentOf(0));
     RemoveTree(destination);

@@ -4,6 +4,7 @@
 
 #include "TestPackage.h"
 #include "runtime/reader/PackageReader.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ public:
     std::string Path(const char* name) const { return m_folder + "\\" + name; }
     const std::string& Folder() const { return m_folder; }
     const InstallReport& Report() const { return m_report; }
-    std::string ReportText() const { return m_report.GetText().c_str(); }
+    std::string ReportText() const { return Utf8(m_report.GetText()); }
 
 private:
     ResourcePackage m_package;

@@ -2,6 +2,7 @@
 
 #include "TestPackage.h"
 #include "runtime/reader/PackageReader.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -18,18 +19,18 @@ TEST(PackageReaderTest, SplitsTheRecordOfItsOwnPackage) {
 
     PackageReader reader;
     ASSERT_TRUE(reader.ReadPackage());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "My Product");
-    EXPECT_STREQ(reader.GetExeName().c_str(), "My Product.exe");
-    EXPECT_STREQ(reader.GetWebCaption().c_str(), "Visit us");
-    EXPECT_STREQ(reader.GetWebUrl().c_str(), "http://example.com/");
-    EXPECT_STREQ(reader.GetLicenseText().c_str(), "License\r\nline two");
-    EXPECT_STREQ(reader.GetInfoText().c_str(), "");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "My Product");
+    EXPECT_TEXT_EQ(reader.GetExeName().c_str(), "My Product.exe");
+    EXPECT_TEXT_EQ(reader.GetWebCaption().c_str(), "Visit us");
+    EXPECT_TEXT_EQ(reader.GetWebUrl().c_str(), "http://example.com/");
+    EXPECT_TEXT_EQ(reader.GetLicenseText().c_str(), "License\r\nline two");
+    EXPECT_TEXT_EQ(reader.GetInfoText().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0x2C0);
 
     // Getters hand out copies.
     String name = reader.GetProductName();
     name += "changed";
-    EXPECT_STREQ(reader.GetProductName().c_str(), "My Product");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "My Product");
 }
 
 struct CaptionCase {
@@ -48,8 +49,8 @@ TEST_P(CaptionFillTest, EmptyCaptionTakesTheAddress) {
     ResourcePackage package(WriteArchive(config, std::vector<TestEntry>()));
     PackageReader reader;
     ASSERT_TRUE(reader.ReadPackage());
-    EXPECT_STREQ(reader.GetWebCaption().c_str(), c.expectedCaption);
-    EXPECT_STREQ(reader.GetWebUrl().c_str(), c.url);
+    EXPECT_TEXT_EQ(reader.GetWebCaption().c_str(), c.expectedCaption);
+    EXPECT_TEXT_EQ(reader.GetWebUrl().c_str(), c.url);
 }
 
 const CaptionCase kCaptions[] = {
@@ -67,7 +68,7 @@ TEST(PackageReaderTest, TakesEntryZeroWhateverItsName) {
     ResourcePackage package(WriteArchive(entries));
     PackageReader reader;
     ASSERT_TRUE(reader.ReadPackage());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "Renamed");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "Renamed");
 }
 
 TEST(PackageReaderTest, ReadsAStoredRecordToo) {
@@ -77,7 +78,7 @@ TEST(PackageReaderTest, ReadsAStoredRecordToo) {
     ResourcePackage package(WriteArchive(entries));
     PackageReader reader;
     ASSERT_TRUE(reader.ReadPackage());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "Stored");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "Stored");
 }
 
 TEST(PackageReaderTest, FailsWithoutAPackageResourceAndKeepsNothing) {
@@ -90,7 +91,7 @@ TEST(PackageReaderTest, FailsWithoutAPackageResourceAndKeepsNothing) {
     SetResourceModule(NULL);
     PackageReader reader;
     EXPECT_FALSE(reader.ReadPackage());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0);
     InstallReport report;
     reader.RunInstallation(report);  // nothing to do, and no crash

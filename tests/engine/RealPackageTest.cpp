@@ -6,10 +6,11 @@
 #include "package/PackageBuilder.h"
 #include "runtime/install/Shortcut.h"
 #include "runtime/reader/PackageReader.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
-int IgnoreMessage(const char*, const char*, UINT) { return IDOK; }
+int IgnoreMessage(const WideChar*, const WideChar*, UINT) { return IDOK; }
 
 FILETIME FromUnix(unsigned seconds) {
     unsigned long long ticks = (seconds + 11644473600ULL) * 10000000ULL;
@@ -97,8 +98,8 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
     {
         PackageReader reader;
         ASSERT_TRUE(reader.ReadPackage());
-        EXPECT_STREQ(reader.GetProductName().c_str(), "Demo");
-        EXPECT_STREQ(reader.GetWebCaption().c_str(), "http://www.example.com/demo");
+        EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "Demo");
+        EXPECT_TEXT_EQ(reader.GetWebCaption().c_str(), "http://www.example.com/demo");
         EXPECT_EQ(reader.GetTargetOsMask(), 0x80);
         reader.SetDestination((destination + "\\").c_str());
         reader.SetDesktopShortcut(true);
@@ -129,7 +130,7 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
         EXPECT_EQ(ReadWholeFile(path), inputs[i].content);
     }
     CoInitialize(NULL);
-    EXPECT_TRUE(FileExists(std::string(GetSpecialFolderPath(0).c_str()) + "\\Demo.lnk"));
+    EXPECT_TRUE(FileExists(Utf8(GetSpecialFolderPath(0)) + "\\Demo.lnk"));
     CoUninitialize();
     SetMessageSink(NULL);
     RemoveTree(destination);

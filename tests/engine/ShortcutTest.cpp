@@ -6,13 +6,14 @@
 #include "framework/MessageBox.h"
 #include "runtime/install/Shortcut.h"
 #include "runtime/reader/PackageReader.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
 std::vector<std::string> g_messages;
 
-int RecordMessage(const char* text, const char*, UINT) {
-    g_messages.push_back(text);
+int RecordMessage(const WideChar* text, const WideChar*, UINT) {
+    g_messages.push_back(Utf8(text));
     return IDOK;
 }
 
@@ -50,7 +51,7 @@ Link ReadLink(const std::string& path) {
     return link;
 }
 
-std::string Folder(int csidl) { return GetSpecialFolderPath(csidl).c_str(); }
+std::string Folder(int csidl) { return Utf8(GetSpecialFolderPath(csidl)); }
 
 bool SamePath(const std::string& a, const std::string& b) {
     return lstrcmpiA(a.c_str(), b.c_str()) == 0;

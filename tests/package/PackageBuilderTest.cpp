@@ -10,6 +10,7 @@
 #include "package/PackageFormat.h"
 #include "PackageReading.h"
 #include "TestFiles.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ PackageConfig ConfigOf(const std::vector<PackageEntry>& entries) {
     PackageConfig config;
     if (!entries.empty())
         ParsePackageConfig((const unsigned char*)entries[0].content.data(),
-                           (unsigned)entries[0].content.size(), config);
+                           (unsigned)entries[0].content.size(), entries[0].flags,
+                           Windows1252CodePage(), config);
     return config;
 }
 
@@ -67,7 +69,7 @@ protected:
     // Builds, and records the builder's message for a failure as the dialog would show it.
     bool Build() {
         BuildResult result = m_builder.Build();
-        if (!result.Succeeded()) g_messages.push_back(BuildFailureMessage(result).c_str());
+        if (!result.Succeeded()) g_messages.push_back(Utf8(BuildFailureMessage(result)));
         return result.Succeeded();
     }
 
@@ -97,9 +99,9 @@ TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
     EXPECT_EQ(entries[2].name, "b.dat") << "a forward slash also separates folders";
     EXPECT_EQ(entries[2].content, std::string(5000, 'b'));
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ(config.ProductName.c_str(), "Demo");
-    EXPECT_STREQ(config.WebCaption.c_str(), "Demo site");
-    EXPECT_STREQ(config.WebUrl.c_str(), "http://example.com/");
+    EXPECT_STREQ(Utf8(config.ProductName).c_str(), "Demo");
+    EXPECT_STREQ(Utf8(config.WebCaption).c_str(), "Demo site");
+    EXPECT_STREQ(Utf8(config.WebUrl).c_str(), "http://example.com/");
     EXPECT_EQ(config.TargetOsMask, 0x80);
     EXPECT_EQ(config.FileCount, 2u);
 
@@ -132,7 +134,12 @@ const TextCase kTexts[] = {
     {"cut at the first NUL", "before\0after", 12, "before"},
     {"empty file", "", 0, ""},
     {"missing file", 0, 0, ""},
-    {"bytes of any code page", "\x83\x5C\xE9", 3, "\x83\x5C\xE9"},
+    // Not UTF-8: read in the ANSI code page (Windows-1252 in the tests' prefix).
+    {"bytes of the ANSI code page", "\x83\x5C\xE9", 3, "\xC6\x92\\\xC3\xA9"},
+    {"UTF-8 without a mark", "\xCE\x91\xCE\xB2", 4, "\xCE\x91\xCE\xB2"},
+    {"UTF-8 with a mark", "\xEF\xBB\xBF" "\xE8\xAA\xAC", 6, "\xE8\xAA\xAC"},
+    {"UTF-16 with a mark", "\xFF\xFE\xAC\x8A\x0D\x00\x0A\x00", 8, "\xE8\xAA\xAC\r\n"},
+    {"UTF-16 big-endian with a mark", "\xFE\xFF\x8A\xAC", 4, "\xE8\xAA\xAC"},
 };
 
 class TextFileTest : public PackageBuilderTest, public ::testing::WithParamInterface<TextCase> {};
@@ -152,8 +159,8 @@ TEST_P(TextFileTest, LicenseAndInformationTextsAreTheFilesContent) {
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(output, entries));
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ(config.LicenseText.c_str(), c.text) << c.label;
-    EXPECT_STREQ(config.InfoText.c_str(), c.text) << c.label;
+    EXPECT_STREQ(Utf8(config.LicenseText).c_str(), c.text) << c.label;
+    EXPECT_STREQ(Utf8(config.InfoText).c_str(), c.text) << c.label;
 }
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.label; }
@@ -174,9 +181,9 @@ TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
 
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(first, entries));
-    EXPECT_STREQ(ConfigOf(entries).LicenseText.c_str(), "License terms");
+    EXPECT_STREQ(Utf8(ConfigOf(entries).LicenseText).c_str(), "License terms");
     ASSERT_TRUE(ReadInstallerPackage(second, entries));
-    EXPECT_STREQ(ConfigOf(entries).LicenseText.c_str(), "");
+    EXPECT_STREQ(Utf8(ConfigOf(entries).LicenseText).c_str(), "");
 }
 
 // How a failing case is prepared, and what must be left at the output path afterwards.

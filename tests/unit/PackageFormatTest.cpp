@@ -2,6 +2,7 @@
 
 #include "package/PackageFormat.h"
 #include "package/TargetOsMask.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -33,15 +34,17 @@ class EntryNameTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryNameTest, CutsAfterTheLastSeparatorAndChoosesTheMethod) {
     const EntryCase& c = GetParam();
-    EXPECT_STREQ(EntryNameFromPath(c.path), c.name);
+    EXPECT_EQ(Utf8(EntryNameFromPath(c.path)), c.name);
     EXPECT_EQ(IsStoredEntryName(EntryNameFromPath(c.path)), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EntryNameTest, ::testing::ValuesIn(kEntries));
 
-TEST(EntryName, WalksSingleBytesSoATrailByteBackslashSplits) {
-    // 0x83 0x5C is one Shift-JIS character; the builder still cuts after its second byte.
-    EXPECT_STREQ(EntryNameFromPath("C:\\a\x83\x5C" "b.txt"), "b.txt");
+TEST(EntryName, KeepsEveryCharacterOfTheName) {
+    // "ソ" is 0x83 0x5C in Shift-JIS, whose second byte an old builder took for a
+    // backslash; in UTF-16 no part of a character is one.
+    EXPECT_EQ(Utf8(EntryNameFromPath("C:\\a\xE3\x82\xBD" "b.txt")), "a\xE3\x82\xBD" "b.txt");
+    EXPECT_EQ(Utf8(EntryNameFromPath("D:\\\xE8\xAA\xAC\xE6\x98\x8E.txt")), "\xE8\xAA\xAC\xE6\x98\x8E.txt");
 }
 
 struct VersionCase {
