@@ -4,7 +4,7 @@
 #include "framework/String.h"
 
 // Names a Windows version from the four numbers of its version record and gives its code
-// (the codes package/TargetOsMask.h maps to bits). A version not in the table gets
+// (a WindowsVersionCode of package/TargetOsMask.h). A version not in the table gets
 // "unknown Windows version" and 0. Pure, so the table can be checked on any system.
 void DecideWinVer(DWORD platformId, DWORD majorVersion, DWORD minorVersion,
                   DWORD buildNumber, String& name, int& code);

@@ -13,6 +13,7 @@
 #include "package/PackageBuilder.h"
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
+#include "builder/BuilderIds.h"
 
 namespace {
 
@@ -309,7 +310,9 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ASSERT_TRUE(builder.Start(builderExe));
         HWND dialog = ui::WaitForTopWindow(builder.Id(), "Create Setup");
         ASSERT_TRUE(dialog);
-        ui::Click(ui::Item(dialog, 1002));
+        // The stored project allows XP; the author ticks Windows 10 as well.
+        ASSERT_TRUE(ui::ClickAndWait(ui::Item(dialog, IDC_VERSION_10)));
+        ui::Click(ui::Item(dialog, IDC_CREATE));
         ui::MessageBoxView box = {};
         ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
         EXPECT_EQ(output + " successfully created from 2 files.", box.text);
@@ -317,7 +320,8 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ui::Click(ui::Item(dialog, IDCANCEL));
         EXPECT_TRUE(builder.WaitForExit());
     }
-    SetWindowsVersionFor("BuiltSetup.exe", "winxp");
+    EXPECT_NE(std::string::npos, ReadText(folder + "CreateSetup.ini").find("winver=8320\r\n"));
+    SetWindowsVersionFor("BuiltSetup.exe", "win10");
     Installer installer;
     ASSERT_TRUE(installer.Start(output, "Built Setup"));
     EXPECT_EQ("Built site", installer.PageText(1005));
@@ -405,27 +409,47 @@ HWND OtherVisibleWindow(DWORD processId, HWND except) {
     return search.found;
 }
 
-struct RefusalCase {
+struct VersionCase {
     const char* exeName;
     const char* windowsVersion;  // 0: Wine's default, Windows 7
     int mask;
-    const char* message;
+    const char* message;  // 0: allowed, the wizard opens
 };
 
 TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
-    const RefusalCase cases[] = {
+    const int kOldBoxes = 0x3F7;  // every box a project written before Windows 7 could tick
+    const VersionCase cases[] = {
         // Wine's win98 reports build 2222, the Second Edition.
         {"XpOnlyOn98.exe", "win98", 0x80, "Demo cannot be installed on Windows 98 SE."},
-        {"AllOnWin7.exe", 0, 0x3F7, "Demo cannot be installed on unknown Windows version."},
         {"NoneOnXp.exe", "winxp", 0, "Demo cannot be installed on Windows XP."},
+        {"VistaOnVista.exe", "vista", 0x200, 0},
+        // Each newer family is allowed by its own bit and by nothing else.
+        {"SevenOnWin7.exe", 0, 0x400, 0},
+        {"OldOnWin7.exe", 0, kOldBoxes, "Demo cannot be installed on Windows 7."},
+        {"EightOnWin8.exe", "win8", 0x800, 0},
+        {"AllButEightOnWin8.exe", "win8", 0x7FFF & ~0x800, "Demo cannot be installed on Windows 8."},
+        {"EightOneOnWin81.exe", "win81", 0x1000, 0},
+        {"EightOnWin81.exe", "win81", 0x800, "Demo cannot be installed on Windows 8.1."},
+        {"TenOnWin10.exe", "win10", 0x2000, 0},
+        {"ElevenOnWin10.exe", "win10", 0x4000, "Demo cannot be installed on Windows 10."},
+        // An old project (XP and Vista) answers as before, with the system's real name.
+        {"XpVistaOnWin10.exe", "win10", 0x280, "Demo cannot be installed on Windows 10."},
     };
-    for (const RefusalCase& c : cases) {
+    for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.exeName);
         Project project;
         project.name = "Demo";
         project.mask = c.mask;
+        project.withFiles = false;
         std::string path = BuildInstaller(project, c.exeName, c.windowsVersion);
         Installer installer;
+        if (!c.message) {
+            ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+            EXPECT_EQ(kWelcome, installer.PageTitle());
+            installer.Press(IDCANCEL);
+            EXPECT_TRUE(installer.Ends());
+            continue;
+        }
         ASSERT_TRUE(installer.Process().Start(path));
         ui::MessageBoxView box = {};
         ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
@@ -705,7 +729,7 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     builder.SetWebUrl("http://www.example.com/demo/");
     builder.LoadLicenseText((demo + "license.txt").c_str());
     builder.LoadInfoText((demo + "info.txt").c_str());
-    builder.SetTargetOsMask(0x380);
+    builder.SetTargetOsMask(0x7F80);  // XP to 11, as in `make run`
     std::string path = ui::MakeFreshFolder(Work() + "demo") + "DemoSetup.exe";
     builder.SetOutputPath(path.c_str());
     ASSERT_TRUE(builder.Build());
