@@ -680,6 +680,63 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
     }
 }
 
+// Which copy of a DLL Wine loads for one program: "native,builtin" makes it look for the
+// DLL where Windows would (the program's folder first) before taking its own.
+void PreferNativeDllFor(const std::string& exeName, const char* dll) {
+    std::string key = "Software\\Wine\\AppDefaults\\" + exeName + "\\DllOverrides";
+    HKEY handle;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &handle,
+                          0) != ERROR_SUCCESS)
+        return;
+    const char value[] = "native,builtin";
+    ::RegSetValueExA(handle, dll, 0, REG_SZ, (const BYTE*)value, sizeof value);
+    ::RegCloseKey(handle);
+}
+
+// An installer started from a downloads folder full of DLLs named like system DLLs, worked
+// from start to Finish with the folder dialog and the web link: none of them is loaded.
+// The names are those the installer, its folder dialog and its web link load (seen under
+// Wine) that Windows does not protect as known DLLs.
+TEST_F(InstallerTest, PlantedDllsBesideTheInstallerAreNotLoaded) {
+    const char* const planted[] = {"comctl32", "uxtheme", "msimg32"};
+    RegisterRecordingBrowser();
+    Project project;
+    project.name = "Planted";
+    std::string path = BuildInstaller(project, "PlantedSetup.exe");
+    std::string downloads = path.substr(0, path.rfind('\\') + 1);
+    for (const char* name : planted) {
+        ASSERT_TRUE(::CopyFileA((ui::OwnFolder() + "PlantedLibrary.dll").c_str(),
+                                (downloads + name + ".dll").c_str(), FALSE));
+        PreferNativeDllFor("PlantedSetup.exe", name);
+    }
+
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Planted Setup"));
+    ClearRecordedLaunches();
+    ui::ClickAt(installer.PageItem(1005));
+    EXPECT_NE("", std::string(WaitForRecordedLaunch().c_str()));
+    GoToDestination(installer);
+    ui::Click(installer.PageItem(1021));
+    HWND folders = 0;
+    ASSERT_TRUE(ui::WaitUntil([&] {
+        for (HWND w : ui::TopWindows(installer.Process().Id()))
+            if (w != installer.Wizard()) folders = w;
+        return folders != 0;
+    }));
+    ui::PostCommand(folders, IDCANCEL);
+    EXPECT_TRUE(ui::WaitForWindowGone(folders));
+    std::string target = ui::MakeFreshFolder(Work() + "planted target");
+    ui::SetText(installer.PageItem(1017), target);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Planted has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ(project.license, ReadText(target + "license.txt"));
+    for (const char* name : planted)
+        EXPECT_FALSE(Exists(downloads + name + ".dll.loaded")) << name << ".dll was loaded";
+}
+
 // Saves what the screen shows of the window as a 24-bit BMP.
 bool SaveWindowPicture(HWND window, const std::string& path) {
     RECT rect;
