@@ -710,29 +710,34 @@ TEST_F(InstallerTest, PlantedDllsBesideTheInstallerAreNotLoaded) {
         PreferNativeDllFor("PlantedSetup.exe", name);
     }
 
+    // The walk from start to Finish; a planted DLL that was loaded may keep it from
+    // getting far, and the markers are looked at in any case.
     Installer installer;
-    ASSERT_TRUE(installer.Start(path, "Planted Setup"));
-    ClearRecordedLaunches();
-    ui::ClickAt(installer.PageItem(1005));
-    EXPECT_NE("", std::string(WaitForRecordedLaunch().c_str()));
-    GoToDestination(installer);
-    ui::Click(installer.PageItem(1021));
-    HWND folders = 0;
-    ASSERT_TRUE(ui::WaitUntil([&] {
-        for (HWND w : ui::TopWindows(installer.Process().Id()))
-            if (w != installer.Wizard()) folders = w;
-        return folders != 0;
-    }));
-    ui::PostCommand(folders, IDCANCEL);
-    EXPECT_TRUE(ui::WaitForWindowGone(folders));
-    std::string target = ui::MakeFreshFolder(Work() + "planted target");
-    ui::SetText(installer.PageItem(1017), target);
-    installer.Press(kNext);
-    installer.Press(kNext);
-    ui::MessageBoxView done = installer.PressForMessage(kFinish);
-    EXPECT_EQ("Installation of Planted has been successfully completed.", done.text);
-    EXPECT_TRUE(installer.Ends());
-    EXPECT_EQ(project.license, ReadText(target + "license.txt"));
+    [&] {
+        ASSERT_TRUE(installer.Start(path, "Planted Setup"));
+        ClearRecordedLaunches();
+        ui::ClickAt(installer.PageItem(1005));
+        EXPECT_NE("", std::string(WaitForRecordedLaunch().c_str()));
+        GoToDestination(installer);
+        ui::Click(installer.PageItem(1021));
+        HWND folders = 0;
+        ASSERT_TRUE(ui::WaitUntil([&] {
+            for (HWND w : ui::TopWindows(installer.Process().Id()))
+                if (w != installer.Wizard()) folders = w;
+            return folders != 0;
+        }));
+        ui::PostCommand(folders, IDCANCEL);
+        EXPECT_TRUE(ui::WaitForWindowGone(folders));
+        std::string target = ui::MakeFreshFolder(Work() + "planted target");
+        ui::SetText(installer.PageItem(1017), target);
+        installer.Press(kNext);
+        installer.Press(kNext);
+        ui::MessageBoxView done = installer.PressForMessage(kFinish);
+        EXPECT_EQ("Installation of Planted has been successfully completed.", done.text);
+        EXPECT_TRUE(installer.Ends());
+        EXPECT_EQ(project.license, ReadText(target + "license.txt"));
+    }();
+    installer.Process().Kill();
     for (const char* name : planted)
         EXPECT_FALSE(Exists(downloads + name + ".dll.loaded")) << name << ".dll was loaded";
 }
