@@ -65,7 +65,9 @@ void DecideWin9x(DWORD major, DWORD minor, DWORD build, String& name, int& code)
 // It is looked up at run time: the Windows 9x family has no such export.
 typedef LONG(WINAPI* RtlGetVersionFunction)(OSVERSIONINFOW*);
 
-bool QueryVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& build) {
+}  // namespace
+
+bool QueryWindowsVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& build) {
     HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
     RtlGetVersionFunction rtlGetVersion =
         ntdll ? (RtlGetVersionFunction)::GetProcAddress(ntdll, "RtlGetVersion") : 0;
@@ -94,8 +96,6 @@ bool QueryVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& build) {
     return true;
 }
 
-}  // namespace
-
 void DecideWinVer(DWORD platformId, DWORD major, DWORD minor, DWORD buildNumber,
                   String& name, int& code) {
     Set("unknown Windows version", WINDOWS_UNKNOWN, name, code);
@@ -119,7 +119,7 @@ void DecideWinVer(DWORD platformId, DWORD major, DWORD minor, DWORD buildNumber,
 bool GetWinVer(String& name, int& code) {
     Set("unknown Windows version", WINDOWS_UNKNOWN, name, code);
     DWORD platform = 0, major = 0, minor = 0, build = 0;
-    if (!QueryVersion(platform, major, minor, build))
+    if (!QueryWindowsVersion(platform, major, minor, build))
         return false;
     DecideWinVer(platform, major, minor, build, name, code);
     return true;

@@ -12,3 +12,7 @@ void DecideWinVer(DWORD platformId, DWORD majorVersion, DWORD minorVersion,
 // Names the running Windows version. False only when the system refuses the version
 // query; name and code are then "unknown Windows version" and 0.
 bool GetWinVer(String& name, int& code);
+
+// The running system's platform id, version and build, from the kernel where it can tell
+// (RtlGetVersion), else from GetVersionExA. False when the system refuses both.
+bool QueryWindowsVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& build);

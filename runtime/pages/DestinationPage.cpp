@@ -5,6 +5,7 @@
 #include "framework/Application.h"
 #include "framework/MessageBox.h"
 #include "package/MakeSurePathExists.h"
+#include "runtime/install/KnownFolders.h"
 #include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
@@ -21,7 +22,9 @@ bool DestinationPage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
     String name = g_packageReader.GetProductName();
-    m_folderEdit.SetText(("c:\\Program Files\\" + name).c_str());
+    // The system's Program Files folder of the main program's kind.
+    String programFiles = GetProgramFilesFolder(g_packageReader.IsMainProgram64Bit());
+    m_folderEdit.SetText((programFiles + "\\" + name).c_str());
     m_questionText.SetText(("Where should " + name + " be installed?").c_str());
     m_folderText.SetText(("Setup will install " + name + " into the following folder.").c_str());
     return true;

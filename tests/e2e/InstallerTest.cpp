@@ -241,7 +241,8 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     EXPECT_EQ(kDestination, installer.PageTitle());
     EXPECT_EQ("Where should Demo be installed?", installer.PageText(1022));
     EXPECT_EQ("Setup will install Demo into the following folder.", installer.PageText(1023));
-    EXPECT_EQ("c:\\Program Files\\Demo", installer.PageText(1017));
+    // The system's Program Files folder (for this 32-bit program), not a fixed "c:\\".
+    EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Demo", installer.PageText(1017));
     EXPECT_EQ("BN-", installer.States());
 
     installer.Press(kNext);
@@ -337,7 +338,9 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     EXPECT_TRUE(installer.Ends());
     EXPECT_EQ("Built license", ReadText("c:\\Program Files\\Built\\license.txt"));
     EXPECT_EQ("read me\r\n", ReadText("c:\\Program Files\\Built\\readme.txt"));
-    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    // Elevated (as every Wine process is) on Windows 10: the all-users desktop.
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
 }
 
 // The pages Next walks from Welcome to Destination and Back walks home again, for each
@@ -568,7 +571,7 @@ TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
     Installer installer;
     ASSERT_TRUE(installer.Start(BuildInstaller(project, "BrowseSetup.exe"), "Browse Setup"));
     GoToDestination(installer);
-    EXPECT_EQ("c:\\Program Files\\Browse", installer.PageText(1017));
+    EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Browse", installer.PageText(1017));
     ui::Click(installer.PageItem(1021));
     HWND folders = 0;
     ASSERT_TRUE(ui::WaitUntil([&] {
