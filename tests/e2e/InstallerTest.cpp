@@ -683,6 +683,83 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
     }
 }
 
+bool IsWow64() {
+    BOOL wow64 = FALSE;
+    return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = (char)tolower((unsigned char)c);
+    return text;
+}
+
+// A product whose main program and COM server are both 32-bit or both 64-bit, installed
+// on 64-bit Windows 10 with every shortcut: the folder proposed, the folders the shortcuts
+// land in, and which Regsvr32 registered the server.
+TEST_F(InstallerTest, OnWindows64ProgramsGoWhereTheirKindBelongs) {
+    if (!IsWow64()) GTEST_SKIP() << "needs a 64-bit Windows";
+    char programW6432[MAX_PATH] = "";
+    ASSERT_TRUE(::GetEnvironmentVariableA("ProgramW6432", programW6432, MAX_PATH));
+    const struct {
+        const char* name;
+        const char* program;
+        const char* server;
+        std::string folder;
+        const char* registeredBy;
+    } cases[] = {
+        {"Demo32", "ShippedProgram.exe", "ComServer.dll",
+         SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Demo32", "\\syswow64\\regsvr32.exe"},
+        {"Demo64", "ShippedProgram64.exe", "ComServer64.dll",
+         std::string(programW6432) + "\\Demo64", "\\system32\\regsvr32.exe"},
+    };
+    EXPECT_NE(Lower(cases[0].folder), Lower(cases[1].folder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input = ui::MakeFreshFolder(Work() + c.name);
+        ui::CopyProgram(ui::OwnFolder() + c.program, input, std::string(c.name) + ".exe");
+        ui::CopyProgram(ui::OwnFolder() + c.server, input, "tool.dll");
+        PackageBuilder builder;
+        builder.SetProjectName(c.name);
+        builder.AddFile((input + c.name + ".exe").c_str());
+        builder.AddFile((input + "tool.dll").c_str());
+        builder.SetTargetOsMask(0x2000);
+        std::string exeName = std::string(c.name) + "Setup.exe";
+        std::string output = input + "out\\" + exeName;
+        builder.SetOutputPath(output.c_str());
+        ASSERT_TRUE(builder.Build());
+        SetWindowsVersionFor(exeName, "win10");
+
+        Installer installer;
+        ASSERT_TRUE(installer.Start(output, std::string(c.name) + " Setup"));
+        installer.Press(kNext);
+        ASSERT_EQ(kDestination, installer.PageTitle());
+        EXPECT_EQ(c.folder, installer.PageText(1017));
+        installer.Press(kNext);
+        ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1023)));
+        ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1024)));
+        installer.Press(kNext);
+        ui::MessageBoxView done = installer.PressForMessage(kFinish);
+        EXPECT_EQ("Installation of " + std::string(c.name) + " has been successfully completed.",
+                  done.text);
+        EXPECT_TRUE(installer.Ends());
+
+        std::string target = c.folder + "\\";
+        EXPECT_TRUE(Exists(target + c.name + ".exe"));
+        // Elevated on Vista and later: the all-users folders, not the user's own.
+        std::string link = std::string("\\") + c.name + ".lnk";
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + link));
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + "\\" + c.name + link));
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_STARTUP) + link));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + link));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\" + c.name));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + link));
+        std::string marker = target + "tool.dll.registered";
+        EXPECT_TRUE(ui::WaitUntil([&] { return Exists(marker); }));
+        std::string registrar = Lower(ReadText(marker));
+        EXPECT_NE(std::string::npos, registrar.find(c.registeredBy)) << registrar;
+    }
+}
+
 // Which copy of a DLL Wine loads for one program: "native,builtin" makes it look for the
 // DLL where Windows would (the program's folder first) before taking its own.
 void PreferNativeDllFor(const std::string& exeName, const char* dll) {
