@@ -564,6 +564,18 @@ TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
     EXPECT_TRUE(installer.Ends());
 }
 
+// Presses Browse on the Destination page; the folder dialog that opens, or 0.
+HWND OpenFolderDialog(Installer& installer) {
+    ui::Click(installer.PageItem(1021));
+    HWND folders = 0;
+    ui::WaitUntil([&] {
+        for (HWND w : ui::TopWindows(installer.Process().Id()))
+            if (w != installer.Wizard()) folders = w;
+        return folders != 0;
+    });
+    return folders;
+}
+
 TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
     Project project;
     project.name = "Browse";
@@ -572,13 +584,8 @@ TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
     ASSERT_TRUE(installer.Start(BuildInstaller(project, "BrowseSetup.exe"), "Browse Setup"));
     GoToDestination(installer);
     EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Browse", installer.PageText(1017));
-    ui::Click(installer.PageItem(1021));
-    HWND folders = 0;
-    ASSERT_TRUE(ui::WaitUntil([&] {
-        for (HWND w : ui::TopWindows(installer.Process().Id()))
-            if (w != installer.Wizard()) folders = w;
-        return folders != 0;
-    }));
+    HWND folders = OpenFolderDialog(installer);
+    ASSERT_TRUE(folders);
     EXPECT_TRUE(ui::IsVisible(folders));
     EXPECT_EQ(installer.Wizard(), ::GetWindow(folders, GW_OWNER));
     ui::PostCommand(folders, IDCANCEL);
@@ -799,13 +806,8 @@ TEST_F(InstallerTest, PlantedDllsBesideTheInstallerAreNotLoaded) {
         ui::ClickAt(installer.PageItem(1005));
         EXPECT_NE("", std::string(WaitForRecordedLaunch().c_str()));
         GoToDestination(installer);
-        ui::Click(installer.PageItem(1021));
-        HWND folders = 0;
-        ASSERT_TRUE(ui::WaitUntil([&] {
-            for (HWND w : ui::TopWindows(installer.Process().Id()))
-                if (w != installer.Wizard()) folders = w;
-            return folders != 0;
-        }));
+        HWND folders = OpenFolderDialog(installer);
+        ASSERT_TRUE(folders);
         ui::PostCommand(folders, IDCANCEL);
         EXPECT_TRUE(ui::WaitForWindowGone(folders));
         std::string target = ui::MakeFreshFolder(Work() + "planted target");
