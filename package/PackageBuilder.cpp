@@ -5,7 +5,9 @@
 
 #include "framework/MessageBox.h"
 #include "framework/ResourceModule.h"
+#include "framework/Scoped.h"
 #include "ArchiveWriter.h"
+#include "FileNameRule.h"
 #include "MakeSurePathExists.h"
 #include "PackageConfig.h"
 #include "PackageFormat.h"
@@ -13,24 +15,32 @@
 static_assert(PACKAGE_CAPACITY == 10000000, "the messages below name the capacity");
 #define PACKAGE_LIMIT_TEXT "an installer's package must stay below 10,000,000 bytes."
 
-// The whole content of a text file up to its first NUL; empty when the file is missing,
-// unreadable or empty.
-static String LoadTextFile(const String& path) {
-    String text;
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, 0);
-    if (file == INVALID_HANDLE_VALUE) return text;
+// The whole content of a text file up to its first NUL into `text`; false when the file
+// cannot be opened or read whole. An empty file gives an empty text.
+static bool LoadTextFile(const String& path, String& text) {
+    text.Empty();
+    ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0));
+    if (!file.IsSet()) return false;
     // A String holds at most an int's worth of bytes.
-    DWORD size = ::GetFileSize(file, 0);
-    char* buffer = size > 0 && size < 0x7FFFFFFF ? text.GetBuffer((int)size) : 0;
-    if (buffer) {
-        DWORD read = 0;
-        if (!::ReadFile(file, buffer, size, &read, 0)) read = 0;
-        buffer[read] = 0;
-        text.ReleaseBuffer();
-    }
-    ::CloseHandle(file);
-    return text;
+    DWORD high = 0;
+    DWORD size = ::GetFileSize(file, &high);
+    if (size == INVALID_FILE_SIZE || high || size >= 0x7FFFFFFF) return false;
+    if (size == 0) return true;
+    char* buffer = text.GetBuffer((int)size);
+    if (!buffer) return false;
+    DWORD read = 0;
+    bool whole = ::ReadFile(file, buffer, size, &read, 0) && read == size;
+    buffer[whole ? read : 0] = 0;
+    text.ReleaseBuffer();
+    return whole;
+}
+
+// An empty path means no text; any other must be read, or `unreadable` keeps it.
+static void LoadGivenText(const String& path, String& text, String& unreadable) {
+    unreadable.Empty();
+    text.Empty();
+    if (!path.IsEmpty() && !LoadTextFile(path, text)) unreadable = path;
 }
 
 // What a failed addition means to the user; `what` names the entry's source.
@@ -62,12 +72,15 @@ void PackageBuilder::SetProjectName(String name) { m_productName = name; }
 void PackageBuilder::AddFile(String path) { m_files.Add(path); }
 void PackageBuilder::SetWebCaption(String caption) { m_webCaption = caption; }
 void PackageBuilder::SetWebUrl(String url) { m_webUrl = url; }
-void PackageBuilder::LoadLicenseText(String path) { m_licenseText = LoadTextFile(path); }
-void PackageBuilder::LoadInfoText(String path) { m_infoText = LoadTextFile(path); }
+void PackageBuilder::LoadLicenseText(String path) {
+    LoadGivenText(path, m_licenseText, m_unreadableLicense);
+}
+void PackageBuilder::LoadInfoText(String path) { LoadGivenText(path, m_infoText, m_unreadableInfo); }
 void PackageBuilder::SetTargetOsMask(int mask) { m_targetOsMask = mask; }
 void PackageBuilder::SetOutputPath(String path) { m_outputPath = path; }
 
 bool PackageBuilder::Build() {
+    if (!CheckProject()) return false;
     m_archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
     if (!m_archive) {
         ShowMessage("Could not set aside 10,000,000 bytes of memory for the package.");
@@ -80,6 +93,49 @@ bool PackageBuilder::Build() {
     // Whatever was written is no installer: leave nothing that looks like one.
     if (!built && m_outputCreated) ::DeleteFileA(m_outputPath.c_str());
     return built;
+}
+
+// What would make the installer lack a text or a file it was given, or refuse to install:
+// found before anything is written.
+bool PackageBuilder::CheckProject() {
+    if (!m_unreadableLicense.IsEmpty()) {
+        ShowMessage(("Could not read the license file " + m_unreadableLicense + ".").c_str());
+        return false;
+    }
+    if (!m_unreadableInfo.IsEmpty()) {
+        ShowMessage(("Could not read the information file " + m_unreadableInfo + ".").c_str());
+        return false;
+    }
+    // The product name becomes the product's folder in the Start menu.
+    FileNameProblem problem = CheckFileName(m_productName.c_str(), SystemCodePage());
+    if (problem != FILE_NAME_OK) {
+        ShowMessage(("The project name " + m_productName + " cannot be a folder name: "
+                     + DescribeFileNameProblem(problem) + ".").c_str());
+        return false;
+    }
+    FileNameSet names(SystemCodePage());
+    for (int i = 0; i < m_files.Count(); ++i) {
+        const String& path = m_files[i];
+        const char* name = EntryNameFromPath(path.c_str(), SystemCodePage());
+        problem = CheckFileName(name, SystemCodePage());
+        if (problem == FILE_NAME_EMPTY) {
+            ReportAddFailure(ARCHIVE_BAD_NAME, "input file " + path);
+            return false;
+        }
+        if (problem != FILE_NAME_OK) {
+            ShowMessage(("Could not add input file " + path + ": its name cannot be installed ("
+                         + DescribeFileNameProblem(problem) + ").").c_str());
+            return false;
+        }
+        int same = names.Add(name);
+        if (same >= 0) {
+            ShowMessage(("Input files " + m_files[same] + " and " + path
+                         + " would be installed as one file: please keep only one of them."
+                        ).c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool PackageBuilder::AddConfigEntry() {
@@ -106,7 +162,8 @@ bool PackageBuilder::AddConfigEntry() {
 bool PackageBuilder::AddInputFiles() {
     for (int i = 0; i < m_files.Count(); ++i) {
         const String& path = m_files[i];
-        ArchiveResult result = m_archive->AddFromFile(EntryNameFromPath(path.c_str()), path.c_str());
+        ArchiveResult result = m_archive->AddFromFile(
+            EntryNameFromPath(path.c_str(), SystemCodePage()), path.c_str());
         if (result != ARCHIVE_OK) {
             ReportAddFailure(result, "input file " + path);
             return false;

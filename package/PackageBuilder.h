@@ -19,8 +19,8 @@ public:
     void AddFile(String path);
     void SetWebCaption(String caption);
     void SetWebUrl(String url);
-    // Replace the text with the file's content up to its first NUL; empty when the file
-    // is missing, unreadable or empty.
+    // Replace the text with the file's content up to its first NUL; an empty path means
+    // no text. A file that cannot be read makes the next Build fail, naming it.
     void LoadLicenseText(String path);
     void LoadInfoText(String path);
     void SetTargetOsMask(int mask);
@@ -32,6 +32,7 @@ private:
     PackageBuilder(const PackageBuilder&);
     PackageBuilder& operator=(const PackageBuilder&);
 
+    bool CheckProject();
     bool AddConfigEntry();
     bool AddInputFiles();
     bool OpenOutputFile();
@@ -47,6 +48,8 @@ private:
     String m_outputPath;
     String m_licenseText;
     String m_infoText;
+    String m_unreadableLicense;   // a license path given and not read, else empty
+    String m_unreadableInfo;
     ArchiveWriter* m_archive;
     FILE* m_output;
     bool m_outputCreated;   // the output was opened: a failure now removes it

@@ -1,15 +1,17 @@
 #pragma once
 #include "framework/String.h"
+#include "runtime/install/Choices.h"
 #include "runtime/pages/DestinationPage.h"
 #include "runtime/pages/InfoPage.h"
 #include "runtime/pages/LicensePage.h"
 #include "runtime/pages/ReadyPage.h"
 #include "runtime/pages/TasksPage.h"
 #include "runtime/pages/WelcomePage.h"
+#include "runtime/reader/Package.h"
 #include "runtime/wizard/WizardDialog.h"
 
 // The installer's wizard: reads the package, refuses a Windows version that the package
-// does not allow, and steps through the six pages.
+// does not allow, and steps through the six pages, which fill in the user's choices.
 class InstallWizard : public WizardDialog {
 public:
     enum { TEMPLATE_ID = 131, PLACEHOLDER_ID = 1010, REFUSED = 5, DAMAGED = IDABORT };
@@ -20,6 +22,9 @@ protected:
     virtual bool OnInitDialog();
 
 private:
+    // Declared before the pages, which keep references to them.
+    Package m_package;
+    Choices m_choices;
     WelcomePage m_welcomePage;
     LicensePage m_licensePage;
     InfoPage m_infoPage;
@@ -27,5 +32,4 @@ private:
     TasksPage m_tasksPage;
     ReadyPage m_readyPage;
     String m_title;
-    String m_productName;
 };

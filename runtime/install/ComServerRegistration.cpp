@@ -1,21 +1,25 @@
 #include <windows.h>
 
-#include "runtime/reader/PackageReader.h"
+#include "framework/Scoped.h"
+#include "runtime/install/Installation.h"
 
 // Registers a shipped COM server through the system's registration program, without
 // waiting for it. The program is named by its full path in the system folder: a bare
 // name would be looked for in the installer's own folder first, where a planted
 // Regsvr32.exe beside a downloaded installer would run instead.
-void PackageReader::RegisterComServer(String path) {
-    HMODULE library = ::LoadLibraryA(path.c_str());
-    if (!library) return;
-    bool isServer = ::GetProcAddress(library, "DllRegisterServer") != 0;
-    ::FreeLibrary(library);
-    if (!isServer) return;
+bool RegisterComServer(const String& path) {
+    bool isServer;
+    {
+        ScopedLibrary library(::LoadLibraryA(path.c_str()));
+        if (!library.IsSet()) return true;
+        isServer = ::GetProcAddress(library, "DllRegisterServer") != 0;
+    }
+    if (!isServer) return true;
 
     char systemFolder[MAX_PATH];
     UINT length = ::GetSystemDirectoryA(systemFolder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
+    if (length == 0 || length >= MAX_PATH) return false;
     String command = String("\"") + systemFolder + "\\Regsvr32.exe\" /s \"" + path + "\"";
-    ::WinExec(command.c_str(), SW_SHOW);
+    // WinExec reports success with a value above 31.
+    return ::WinExec(command.c_str(), SW_SHOW) > 31;
 }

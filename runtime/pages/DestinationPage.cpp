@@ -4,11 +4,12 @@
 
 #include "framework/Application.h"
 #include "framework/MessageBox.h"
+#include "framework/Scoped.h"
 #include "package/MakeSurePathExists.h"
 #include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
 
-DestinationPage::DestinationPage() : WizardPage(DESTINATION_PAGE_ID) {}
+DestinationPage::DestinationPage(const Package& package, Choices& choices)
+    : WizardPage(DESTINATION_PAGE_ID), m_package(package), m_choices(choices) {}
 
 void DestinationPage::DoDataExchange(DataExchange& dx) {
     dx.Control(1018, m_titleText);
@@ -20,7 +21,7 @@ void DestinationPage::DoDataExchange(DataExchange& dx) {
 bool DestinationPage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
-    String name = g_packageReader.GetProductName();
+    const String& name = m_package.GetProductName();
     m_folderEdit.SetText(("c:\\Program Files\\" + name).c_str());
     m_questionText.SetText(("Where should " + name + " be installed?").c_str());
     m_folderText.SetText(("Setup will install " + name + " into the following folder.").c_str());
@@ -40,10 +41,10 @@ void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder().c_str(
 
 String DestinationPage::BrowseForFolder() {
     String result;
-    IMalloc* allocator = 0;
-    if (FAILED(::SHGetMalloc(&allocator)) || !allocator) return result;
+    ScopedComPtr<IMalloc> allocator;
+    if (FAILED(::SHGetMalloc((IMalloc**)allocator.Out())) || !allocator.IsSet()) return result;
     // The shell's folder dialog wants COM on its thread.
-    HRESULT com = ::CoInitialize(0);
+    ScopedComInit com;
 
     char displayName[MAX_PATH];
     Application* app = Application::Get();
@@ -63,16 +64,7 @@ String DestinationPage::BrowseForFolder() {
             result = path;
         allocator->Free(item);
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
-    allocator->Release();
     return result;
-}
-
-// Back to the nearest earlier page that the routing showed.
-int DestinationPage::OnWizardBack() {
-    if (!g_packageReader.GetInfoText().IsEmpty()) return INFO_PAGE_ID;
-    if (!g_packageReader.GetLicenseText().IsEmpty()) return LICENSE_PAGE_ID;
-    return WELCOME_PAGE_ID;
 }
 
 bool DestinationPage::OnWizardFinish() {
@@ -91,6 +83,6 @@ bool DestinationPage::OnWizardFinish() {
         ShowMessage(String::Format("Could not create directory %s.", path.c_str()).c_str(), MB_OK);
         return false;
     }
-    g_packageReader.SetDestination(path);
+    m_choices.destination = path;
     return true;
 }

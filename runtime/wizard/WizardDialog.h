@@ -4,7 +4,8 @@
 
 // A top-level dialog with the buttons Back, Next, Finish and Cancel and one page at a
 // time shown over a placeholder control. The wizard keeps the pages in the order they
-// were added but does not own them.
+// were added but does not own them; which of them are shown it decides here alone, by
+// what each page says of itself (WizardPage::Applies).
 class WizardDialog : public Dialog {
 public:
     enum { BACK_ID = 12323, NEXT_ID = 12324, FINISH_ID = 12325 };
@@ -39,6 +40,8 @@ protected:
 
 private:
     int IndexOf(const WizardPage* page) const;
+    // The nearest page from `index` on, in the direction of `step`, that applies; or 0.
+    WizardPage* ApplyingPage(int index, int step) const;
     bool IsButtonEnabled(int id) const { return ::IsWindowEnabled(GetItem(id)) != FALSE; }
 
     // The page list grows in blocks of ten entries.

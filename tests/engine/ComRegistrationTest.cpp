@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "TestPackage.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -56,12 +55,8 @@ TEST(ComRegistrationTest, RegistersEachShippedServerOnceThroughTheSystemsProgram
     ResourcePackage package(WriteArchive(MakeConfig("Servers", (unsigned)files.size()), files));
     std::string folder = TestFolder("com dest with blanks");
 
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
-    reader.SetDestination((folder + "\\").c_str());
     InstallReport report;
-    reader.RunInstallation(report);
-    reader.CloseArchive();
+    ASSERT_TRUE(InstallPackage(folder, Choices(), report));
     EXPECT_TRUE(report.IsEmpty()) << report.GetText().c_str();
 
     // The registrations run on their own; wait for both, then a little longer for any
@@ -88,7 +83,7 @@ TEST(ComRegistrationTest, RegistersEachShippedServerOnceThroughTheSystemsProgram
 TEST(ComRegistrationChild, RegistersTheNamedServer) {
     char path[MAX_PATH];
     if (!GetEnvironmentVariableA("ENGINE_TEST_SERVER", path, MAX_PATH)) GTEST_SKIP();
-    PackageReader::RegisterComServer(path);
+    RegisterComServer(path);
 }
 
 TEST(ComRegistrationTest, ARegistrationProgramBesideTheInstallerIsNotRun) {

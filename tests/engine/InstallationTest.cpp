@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "TestPackage.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -54,12 +53,7 @@ public:
         : m_package(WriteArchive(config, files)), m_folder(TestFolder(folderName)) {}
 
     bool Run() {
-        PackageReader reader;
-        if (!m_package.IsLoaded() || !reader.ReadPackage()) return false;
-        reader.SetDestination((m_folder + "\\").c_str());
-        reader.RunInstallation(m_report);
-        reader.CloseArchive();
-        return true;
+        return m_package.IsLoaded() && InstallPackage(m_folder, Choices(), m_report);
     }
 
     std::string Path(const char* name) const { return m_folder + "\\" + name; }

@@ -5,7 +5,6 @@
 #include "TestPackage.h"
 #include "framework/MessageBox.h"
 #include "runtime/install/Shortcut.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -76,15 +75,12 @@ protected:
                         bool startMenu, bool startup, const char* folderName = "link dest") {
         ResourcePackage package(WriteArchive(MakeConfig(product, (unsigned)files.size()), files));
         std::string folder = TestFolder(folderName);
-        PackageReader reader;
-        EXPECT_TRUE(reader.ReadPackage());
-        reader.SetDestination((folder + "\\").c_str());
-        reader.SetDesktopShortcut(desktop);
-        reader.SetStartMenuShortcut(startMenu);
-        reader.SetStartupShortcut(startup);
+        Choices choices;
+        choices.desktopShortcut = desktop;
+        choices.startMenuShortcut = startMenu;
+        choices.startupShortcut = startup;
         InstallReport report;
-        reader.RunInstallation(report);
-        reader.CloseArchive();
+        EXPECT_TRUE(InstallPackage(folder, choices, report));
         EXPECT_TRUE(report.IsEmpty()) << report.GetText().c_str();
         return folder;
     }
@@ -161,13 +157,13 @@ TEST_F(ShortcutTest, ASecondInstallOverwritesTheLinksWithoutAMessage) {
     EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(ShortcutTest, AStartMenuFolderThatCannotBeMadeIsToldAndMakesNoLink) {
+TEST_F(ShortcutTest, AStartMenuFolderThatCannotBeMadeMakesNoLinkAndSaysSo) {
     // A file where the product's folder would go.
     std::string blocker = Folder(2) + "\\Blocked";
     ASSERT_TRUE(WriteWholeFile(blocker, "in the way"));
-    CreateShortcut("C:\\x\\prog.exe", "Blocked\\sub\\prog", "C:\\x\\", "prog", 2);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], "Could not create Start menu directory " + blocker + "\\sub\\prog.");
+    EXPECT_EQ(CreateShortcut("C:\\x\\prog.exe", "Blocked\\sub\\prog", "C:\\x\\", "prog", 2),
+              SHORTCUT_FOLDER_FAILED);
+    EXPECT_TRUE(g_messages.empty());
     EXPECT_FALSE(FileExists(blocker + "\\sub"));
     DeleteFileA(blocker.c_str());
 }
