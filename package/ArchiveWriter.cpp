@@ -3,6 +3,7 @@
 #include <string.h>
 #include <new>
 
+#include "framework/Scoped.h"
 #include "zip.h"
 #include "PackageFormat.h"
 
@@ -128,9 +129,9 @@ ArchiveResult ArchiveWriter::AddFromMemory(const char* name, const void* bytes, 
 ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
     ArchiveResult result = Refusal(name);
     if (result != ARCHIVE_OK) return result;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, 0);
-    if (file == INVALID_HANDLE_VALUE) return ARCHIVE_CANNOT_READ;
+    ScopedHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, 0));
+    if (!file.IsSet()) return ARCHIVE_CANNOT_READ;
     EntryInfo info;
     DWORD attributes = ::GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES
@@ -142,7 +143,6 @@ ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
         if (result == ARCHIVE_OK) result = CopyFileContent(file);
         if (result == ARCHIVE_OK) result = EndEntry();
     }
-    ::CloseHandle(file);
     return result;
 }
 
