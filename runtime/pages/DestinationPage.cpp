@@ -6,6 +6,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Scoped.h"
 #include "package/MakeSurePathExists.h"
+#include "runtime/install/Destination.h"
 #include "runtime/pages/PageIds.h"
 
 DestinationPage::DestinationPage(const Package& package, Choices& choices)
@@ -67,6 +68,41 @@ String DestinationPage::BrowseForFolder() {
     return result;
 }
 
+// A byte count with thousands separated, as people read it.
+static String Figure(unsigned long long bytes) {
+    // The C runtime's formatting: dividing 64-bit numbers here would link libgcc's helpers.
+    String digits = String::Format("%I64u", bytes);
+    String text;
+    for (int i = 0, count = digits.Length(); i < count; ++i) {
+        text += digits[i];
+        if (i + 1 < count && (count - i - 1) % 3 == 0) text += ',';
+    }
+    return text;
+}
+
+// Says what is wrong with the folder; false when nothing is.
+static bool RefuseDestination(const String& path, const DestinationCheck& check) {
+    switch (check.problem) {
+    case DESTINATION_OK:
+        return false;
+    case DESTINATION_NOT_ABSOLUTE:
+        ShowMessage(("Cannot install to " + path + ": please give a full path that begins with "
+                     "a drive letter (C:\\...) or a network share (\\\\server\\share\\...).").c_str(),
+                    MB_OK);
+        return true;
+    case DESTINATION_IS_FILE:
+        ShowMessage(("Cannot install to " + path + ": a file of that name is in the way.").c_str(),
+                    MB_OK);
+        return true;
+    case DESTINATION_TOO_SMALL:
+        ShowMessage(("There is not enough free space to install to " + path + ": the files need "
+                     + Figure(check.neededBytes) + " bytes, the drive has " + Figure(check.freeBytes)
+                     + " bytes free.").c_str(), MB_OK);
+        return true;
+    }
+    return true;
+}
+
 bool DestinationPage::OnWizardFinish() {
     // The field keeps the text as the user left it; the stored folder ends in a backslash.
     String path = m_folderEdit.GetText();
@@ -74,6 +110,9 @@ bool DestinationPage::OnWizardFinish() {
         const char* text = path.c_str();
         const char* last = ::CharPrevA(text, text + path.Length());
         if (*last != '\\') path += '\\';
+        // Before anything is created: an empty field fails at the creation below.
+        if (RefuseDestination(path, CheckDestination(path, m_package.GetInstalledSize())))
+            return false;
     }
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     bool writableFolder = attributes != INVALID_FILE_ATTRIBUTES &&

@@ -6,7 +6,8 @@
 #include "package/PackageConfig.h"
 #include "package/PackageFormat.h"
 
-Package::Package() : m_archive(0), m_files(0), m_fileCount(0), m_targetOsMask(0) {}
+Package::Package()
+    : m_archive(0), m_files(0), m_fileCount(0), m_installedSize(0), m_targetOsMask(0) {}
 
 Package::~Package() { Close(); }
 
@@ -16,6 +17,7 @@ void Package::Close() {
     delete[] m_files;
     m_files = 0;
     m_fileCount = 0;
+    m_installedSize = 0;
     m_productName.Empty();
     m_exeName.Empty();
     m_webCaption.Empty();
@@ -85,11 +87,13 @@ bool Package::ReadFiles() {
     m_files = new ArchiveEntry[m_fileCount ? m_fileCount : 1];
     if (!m_files) return false;
     FileNameSet names(codePage);
+    m_installedSize = (unsigned)m_licenseText.Length() + (unsigned)m_infoText.Length();
     for (unsigned i = 0; i < m_fileCount; ++i) {
         if (!m_archive->GetEntry((int)i + 1, m_files[i])) return false;
         if (CheckFileName(m_files[i].name, codePage) != FILE_NAME_OK) return false;
         if (names.Add(m_files[i].name) >= 0) return false;
         if (!m_archive->VerifyEntry(m_files[i].index)) return false;
+        m_installedSize += (unsigned)m_files[i].uncompressedSize;
     }
     return true;
 }

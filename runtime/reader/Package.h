@@ -32,6 +32,8 @@ public:
     // The shipped files, in archive order.
     unsigned GetFileCount() const { return m_fileCount; }
     const ArchiveEntry& GetFile(unsigned i) const { return m_files[i]; }
+    // What an installation writes: the shipped files' uncompressed sizes and the texts.
+    unsigned long long GetInstalledSize() const { return m_installedSize; }
 
     // Writes shipped file i to `path` (see ArchiveReader::ExtractToFile).
     ArchiveReader::ExtractResult ExtractFile(unsigned i, const char* path, DWORD* error) const;
@@ -44,6 +46,7 @@ private:
     ArchiveReader* m_archive;
     ArchiveEntry* m_files;
     unsigned m_fileCount;
+    unsigned long long m_installedSize;
     String m_productName;
     String m_exeName;
     String m_webCaption;
