@@ -157,6 +157,42 @@ TEST_F(ShortcutTest, ASecondInstallOverwritesTheLinksWithoutAMessage) {
     EXPECT_TRUE(g_messages.empty());
 }
 
+// A program that could not be installed gets no shortcut: it would point at nothing, or at
+// the old program it was to replace.
+TEST_F(ShortcutTest, AProgramThatFailedToInstallGetsNoShortcut) {
+    std::vector<TestEntry> files(1, TestEntry("Unplaced.exe", "MZ new"));
+    ResourcePackage package(WriteArchive(MakeConfig("Unplaced", 1), files));
+    std::string folder = TestFolder("unplaced dest");
+    ASSERT_TRUE(WriteWholeFile(folder + "\\Unplaced.exe", "MZ old"));
+    HANDLE held = CreateFileA((folder + "\\Unplaced.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Choices choices;
+    choices.desktopShortcut = choices.startMenuShortcut = choices.startupShortcut = true;
+    InstallReport report;
+    ASSERT_TRUE(InstallPackage(folder, choices, report));
+    CloseHandle(held);
+    EXPECT_EQ(std::string(report.GetText().c_str()),
+              "Unplaced.exe: not installed (in use by another program)\r\n");
+    ExpectNoLinks("Unplaced", "Unplaced");
+}
+
+// A Start-menu folder that cannot be made is a failed step of the installation.
+TEST_F(ShortcutTest, AStartMenuShortcutThatCannotBeMadeIsReported) {
+    std::string blocker = Folder(2) + "\\Blocker";
+    ASSERT_TRUE(WriteWholeFile(blocker, "in the way"));
+    std::vector<TestEntry> files(1, TestEntry("Blocker.exe", "MZ"));
+    ResourcePackage package(WriteArchive(MakeConfig("Blocker", 1), files));
+    Choices choices;
+    choices.startMenuShortcut = true;
+    InstallReport report;
+    ASSERT_TRUE(InstallPackage(TestFolder("blocker dest"), choices, report));
+    EXPECT_EQ(std::string(report.GetText().c_str()),
+              "shortcut Blocker\\Blocker in the Start menu: could not be saved\r\n");
+    EXPECT_TRUE(g_messages.empty());
+    DeleteFileA(blocker.c_str());
+}
+
 TEST_F(ShortcutTest, AStartMenuFolderThatCannotBeMadeMakesNoLinkAndSaysSo) {
     // A file where the product's folder would go.
     std::string blocker = Folder(2) + "\\Blocked";
