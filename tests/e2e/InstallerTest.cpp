@@ -730,6 +730,15 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     EXPECT_TRUE(installer.Ends());
 }
 
+// From the Destination page: the folder typed in, on to the Ready page, Finish; the
+// message that Finish brings up.
+std::string FinishInto(Installer& installer, const std::string& folder) {
+    ui::SetText(installer.PageItem(1017), folder);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    return installer.PressForMessage(kFinish).text;
+}
+
 // An installer whose package is written here entry by entry, names as given: the package
 // of an older or another builder, which the installer must judge by itself.
 struct HandEntry {
@@ -810,11 +819,8 @@ TEST_F(InstallerTest, JapaneseNamesInstallUnderAJapaneseSystem) {
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Nihon Setup"));
     GoToDestination(installer);
-    ui::SetText(installer.PageItem(1017), target);
-    installer.Press(kNext);
-    installer.Press(kNext);
     EXPECT_EQ("Installation of Nihon has been successfully completed.",
-              installer.PressForMessage(kFinish).text);
+              FinishInto(installer, target));
     EXPECT_TRUE(installer.Ends());
     EXPECT_EQ("hyoji", ReadText(target + "\\" + hyoji));
     EXPECT_EQ("software", ReadText(target + "\\" + software));
@@ -842,21 +848,15 @@ TEST_F(InstallerTest, DestinationMustBeAFullPathOfAFolder) {
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal[0]);
-        ui::SetText(installer.PageItem(1017), refusal[0]);
-        installer.Press(kNext);
-        installer.Press(kNext);
-        EXPECT_EQ(refusal[1], installer.PressForMessage(kFinish).text);
+        EXPECT_EQ(refusal[1], FinishInto(installer, refusal[0]));
         EXPECT_EQ(kReady, installer.PageTitle());
         installer.Press(kBack);
         installer.Press(kBack);
     }
     EXPECT_EQ("a file", ReadText(file));
     std::string good = ui::MakeFreshFolder(Work() + "where-good") + "Where";
-    ui::SetText(installer.PageItem(1017), good);
-    installer.Press(kNext);
-    installer.Press(kNext);
     EXPECT_EQ("Installation of Where has been successfully completed.",
-              installer.PressForMessage(kFinish).text);
+              FinishInto(installer, good));
     EXPECT_TRUE(installer.Ends());
     EXPECT_EQ("read me\r\n", ReadText(good + "\\readme.txt"));
     // Neither beside the test nor beside the installer, the current folders it may have.
@@ -879,9 +879,6 @@ TEST_F(InstallerTest, NotEnoughFreeSpaceNamesBothFigures) {
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Small Setup"));
     GoToDestination(installer);
-    ui::SetText(installer.PageItem(1017), target);
-    installer.Press(kNext);
-    installer.Press(kNext);
     // The license and information texts count too: 13 and 16 bytes.
     unsigned long long needed = big.size() + 7 + 13 + 16;
     auto figure = [](unsigned long long n) {
@@ -895,7 +892,7 @@ TEST_F(InstallerTest, NotEnoughFreeSpaceNamesBothFigures) {
     EXPECT_EQ("There is not enough free space to install to " + target + "\\: the files need " +
                   figure(needed) + " bytes, the drive has " + figure(free.QuadPart) +
                   " bytes free.",
-              installer.PressForMessage(kFinish).text);
+              FinishInto(installer, target));
     EXPECT_EQ(kReady, installer.PageTitle());
     EXPECT_FALSE(Exists(target));
     installer.Press(IDCANCEL);

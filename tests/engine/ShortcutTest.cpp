@@ -160,6 +160,9 @@ TEST_F(ShortcutTest, ASecondInstallOverwritesTheLinksWithoutAMessage) {
 // A program that could not be installed gets no shortcut: it would point at nothing, or at
 // the old program it was to replace.
 TEST_F(ShortcutTest, AProgramThatFailedToInstallGetsNoShortcut) {
+    // Every prefix's desktop is one folder of the host: no link left by an earlier run.
+    DeleteFileA((Folder(0) + "\\Unplaced.lnk").c_str());
+    DeleteFileA((Folder(7) + "\\Unplaced.lnk").c_str());
     std::vector<TestEntry> files(1, TestEntry("Unplaced.exe", "MZ new"));
     ResourcePackage package(WriteArchive(MakeConfig("Unplaced", 1), files));
     std::string folder = TestFolder("unplaced dest");
