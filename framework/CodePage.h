@@ -6,9 +6,10 @@
 // text stays plain C++: on Windows they ask the system for its ANSI code page, in the
 // native build they are Windows-1252.
 struct AnsiCodePage {
-    // Counted and written as the UTF-8 conversions do (Utf8.h). Strict: -1 for bytes that
-    // are no character of the code page (a lead byte without its trail byte), or for a
-    // character that the code page cannot hold; replacing: the code page's own stand-in.
+    // Counted and written as the UTF-8 conversions do (Utf8.h). Strict: -1 for a lead
+    // byte without its trail byte (bytes the code page has no character for read as its
+    // own stand-in, as the system's narrow functions read them), or for a character that
+    // the code page cannot hold; replacing: the code page's own stand-in.
     int (*toUtf16)(const char* bytes, int length, WideChar* out, int capacity,
                    ConversionErrors errors);
     int (*fromUtf16)(const WideChar* text, int length, char* out, int capacity,

@@ -61,8 +61,9 @@ public:
     void Append(const WideChar* text, int length);
 
     // printf-style, with a narrow format: %s takes a `const WideChar*` (a String's c_str),
-    // %d and %u an int, %x an unsigned in hexadecimal; a width with an optional leading 0
-    // ("%02d") and %% as usual. Nothing else is understood.
+    // %d and %u an int, %x an unsigned in hexadecimal, %ld, %lu and %lx a long, %I64u an
+    // unsigned 64-bit number; a width
+    // with an optional leading 0 ("%02d") and %% as usual. Nothing else is understood.
     static String Format(const char* format, ...);
     static String FormatV(const char* format, va_list args);
 

@@ -2,6 +2,7 @@
 
 #include "framework/TextDecoding.h"
 #include "ArchiveWriter.h"
+#include "FileNameRule.h"
 #include "ImageResources.h"
 #include "InputFile.h"
 #include "OutputFolder.h"
@@ -10,32 +11,40 @@
 #include "PackageText.h"
 #include "RuntimeImage.h"
 
-// The text of a text file up to its first NUL, read by its byte-order mark, else as UTF-8
-// when it is valid UTF-8, else in the ANSI code page; empty when the file is missing,
-// unreadable or empty.
-static String LoadTextFile(const String& path) {
-    String text;
+// The text of a text file up to its first NUL into `text`, read by its byte-order mark,
+// else as UTF-8 when it is valid UTF-8, else in the ANSI code page; false when the file
+// cannot be opened or read whole. An empty file gives an empty text.
+static bool LoadTextFile(const String& path, String& text) {
+    text.Empty();
     InputFile file;
     InputFileInfo info;
     uint64_t size = 0;
+    if (!file.Open(path, info) || !file.Size(&size)) return false;
     // A String holds at most an int's worth of units.
-    if (path.IsEmpty() || !file.Open(path, info) || !file.Size(&size) || size == 0
-        || size >= 0x3FFFFFFF)
-        return text;
+    if (size >= 0x3FFFFFFF) return false;
+    if (size == 0) return true;
     char* bytes = new char[(size_t)size];
-    if (!bytes) return text;
+    if (!bytes) return false;
     unsigned filled = 0, read = 0;
     while (filled < size && file.Read(bytes + filled, (unsigned)size - filled, &read) && read)
         filled += read;
+    bool whole = filled == size;
     const AnsiCodePage& ansi = SystemAnsiCodePage();
-    int units = DecodeText(bytes, (int)filled, ansi, 0, 0);
-    WideChar* buffer = text.GetBuffer(units);
+    int units = whole ? DecodeText(bytes, (int)filled, ansi, 0, 0) : 0;
+    WideChar* buffer = units > 0 ? text.GetBuffer(units) : 0;
     if (buffer) {
         DecodeText(bytes, (int)filled, ansi, buffer, units);
         text.ReleaseBuffer(units);
     }
     delete[] bytes;
-    return text;
+    return whole && (units == 0 || buffer);
+}
+
+// An empty path means no text; any other must be read, or `unreadable` keeps it.
+static void LoadGivenText(const String& path, String& text, String& unreadable) {
+    unreadable.Empty();
+    text.Empty();
+    if (!path.IsEmpty() && !LoadTextFile(path, text)) unreadable = path;
 }
 
 static bool Fail(BuildResult& result, BuildFailure failure, const String& path = String()) {
@@ -57,11 +66,11 @@ void PackageBuilder::SetWebCaption(String caption) { m_project.webCaption = capt
 void PackageBuilder::SetWebUrl(String url) { m_project.webUrl = url; }
 void PackageBuilder::LoadLicenseText(String path) {
     m_project.licensePath = path;
-    m_licenseText = LoadTextFile(path);
+    LoadGivenText(path, m_licenseText, m_unreadableLicense);
 }
 void PackageBuilder::LoadInfoText(String path) {
     m_project.infoPath = path;
-    m_infoText = LoadTextFile(path);
+    LoadGivenText(path, m_infoText, m_unreadableInfo);
 }
 void PackageBuilder::SetTargetOsMask(int mask) { m_project.targetOsMask = mask; }
 void PackageBuilder::SetOutputPath(String path) { m_project.outputPath = path; }
@@ -86,6 +95,7 @@ void PackageBuilder::SetFixedTime(uint32_t time, bool clampInputTimes) {
 
 BuildResult PackageBuilder::Build() {
     BuildResult result;
+    if (!CheckProject(result)) return result;
     m_archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
     if (!m_archive) {
         Fail(result, BUILD_NO_MEMORY);
@@ -105,6 +115,36 @@ BuildResult PackageBuilder::Build() {
     }
     if (built) result.fileCount = (unsigned)m_project.files.Count();
     return result;
+}
+
+// What would make the installer lack a text or a file it was given, or refuse to install:
+// found before anything is written.
+bool PackageBuilder::CheckProject(BuildResult& result) {
+    if (!m_unreadableLicense.IsEmpty()) return Fail(result, BUILD_LICENSE_UNREADABLE, m_unreadableLicense);
+    if (!m_unreadableInfo.IsEmpty()) return Fail(result, BUILD_INFO_UNREADABLE, m_unreadableInfo);
+    // The product name becomes the product's folder in the Start menu.
+    FileNameProblem problem = CheckFileName(m_project.name);
+    if (problem != FILE_NAME_OK) {
+        result.detail = DescribeFileNameProblem(problem);
+        return Fail(result, BUILD_BAD_PROJECT_NAME, m_project.name);
+    }
+    FileNameSet names;
+    for (int i = 0; i < m_project.files.Count(); ++i) {
+        const String& path = m_project.files[i];
+        String name = EntryNameFromPath(path);
+        problem = CheckFileName(name);
+        if (problem == FILE_NAME_EMPTY) return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
+        if (problem != FILE_NAME_OK) {
+            result.detail = DescribeFileNameProblem(problem);
+            return Fail(result, BUILD_INPUT_NAME_NOT_ALLOWED, path);
+        }
+        int same = names.Add(name);
+        if (same >= 0) {
+            result.otherPath = path;
+            return Fail(result, BUILD_INPUTS_SHARE_A_NAME, m_project.files[same]);
+        }
+    }
+    return true;
 }
 
 // ASCII everywhere keeps the package in the form every older reader knows; any other

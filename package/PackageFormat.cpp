@@ -1,12 +1,5 @@
 #include "PackageFormat.h"
 
-String EntryNameFromPath(const String& path) {
-    int start = 0;
-    for (int i = 0; i < path.Length(); ++i)
-        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
-    return path.Mid(start);
-}
-
 bool IsStoredEntryName(const String& name) {
     static const char* const stored[] = {
         ".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz",

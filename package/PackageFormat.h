@@ -24,11 +24,6 @@ enum {
     PACKAGE_FLAGS_DEFLATED = 0x0002,
 };
 
-// The entry name of a shipped file: the text after the last "\", "/" or ":" of its input
-// path, as the file system gives it (not normalised: Windows keeps a composed and a
-// decomposed "é" apart, so the package does too).
-String EntryNameFromPath(const String& path);
-
 // True when the entry is stored rather than deflated: its extension (from the last ".")
 // is one of the archive formats that do not compress further.
 bool IsStoredEntryName(const String& name);

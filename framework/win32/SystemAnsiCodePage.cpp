@@ -4,15 +4,25 @@
 
 namespace {
 
-// Both write only when the whole text fits, as the system functions do.
+// A double-byte character cut in half at the end: the lead bytes are walked from the
+// start, so that a trail byte is never taken for one.
+bool EndsInLeadByte(const char* bytes, int length) {
+    for (int i = 0; i < length; ++i)
+        if (::IsDBCSLeadByte((BYTE)bytes[i]) && ++i == length) return true;
+    return false;
+}
+
+// Both write only when the whole text fits, as the system functions do. Strict reading
+// refuses only a character cut in half; any other sequence reads as the narrow functions
+// of the system read it (its own stand-in where it has no character), so that an older
+// package's names keep the meaning they always had.
 int SystemToUtf16(const char* bytes, int length, WideChar* out, int capacity,
                   ConversionErrors errors) {
     if (length <= 0) return 0;
-    DWORD flags = errors == CONVERT_STRICT ? MB_ERR_INVALID_CHARS : 0;
-    int needed = ::MultiByteToWideChar(CP_ACP, flags, bytes, length, 0, 0);
+    if (errors == CONVERT_STRICT && EndsInLeadByte(bytes, length)) return -1;
+    int needed = ::MultiByteToWideChar(CP_ACP, 0, bytes, length, 0, 0);
     if (needed <= 0) return -1;
-    if (out && capacity >= needed)
-        ::MultiByteToWideChar(CP_ACP, flags, bytes, length, out, capacity);
+    if (out && capacity >= needed) ::MultiByteToWideChar(CP_ACP, 0, bytes, length, out, capacity);
     return needed;
 }
 

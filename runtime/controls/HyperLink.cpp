@@ -3,13 +3,15 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "framework/CommandLine.h"
+#include "framework/StartProgram.h"
 
 namespace {
 
 const int kOpenedWithoutAction = 36;
 // An address that no way of opening may run (SE_ERR_ACCESSDENIED).
 const int kRefusedAddress = 5;
+// The registered browser was started (above 32, as WinExec reports it).
+const int kStartedBrowser = 33;
 const int kHoverInterval = 100;
 const int kRegistryValueSize = 260;
 // The help program's hand cursor, on systems older than IDC_HAND.
@@ -76,11 +78,11 @@ void HyperLink::FitToText() {
     if (!IsCreated()) return;
     String text = GetText();
     SIZE extent = {0, 0};
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ oldFont = ::SelectObject(dc, m_underlineFont.Get());
-    ::GetTextExtentPoint32W(dc, text.c_str(), text.Length(), &extent);
-    ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_hWnd, dc);
+    {
+        WindowDC dc(m_hWnd);
+        SelectedObject font(dc, m_underlineFont.Get());
+        ::GetTextExtentPoint32W(dc, text.c_str(), text.Length(), &extent);
+    }
 
     RECT window, client;
     ::GetWindowRect(m_hWnd, &window);
@@ -114,14 +116,14 @@ void HyperLink::LoadHandCursor() {
     UINT length = ::GetWindowsDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     lstrcatW(path, L"\\winhlp32.exe");
-    HMODULE helper = ::LoadLibraryW(path);
-    if (!helper) return;
+    // Only its resources are wanted: as a data file its code and imports stay unloaded.
+    ScopedLibrary helper(::LoadLibraryExW(path, 0, LOAD_LIBRARY_AS_DATAFILE));
+    if (!helper.IsSet()) return;
     HCURSOR hand = ::LoadCursorW(helper, MAKEINTRESOURCEW(kHelpHandCursor));
     if (hand) {
         m_cursor = (HCURSOR)::CopyIcon((HICON)hand);
         m_cursorCopied = m_cursor != 0;
     }
-    ::FreeLibrary(helper);
 }
 
 LRESULT HyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -208,17 +210,20 @@ int HyperLink::OpenUrl(const String& address, int showCommand, bool newWindow) {
     documentClass += "\\shell\\open\\command";
     if (ReadClassesRootDefault(documentClass, openCommand) != 0) return result;
     if (!MakeBrowserCommand(openCommand, address, command)) return result;
-    return StartCommandLine(command, showCommand);
+    String program;
+    if (!ProgramOfCommand(command, program)) return result;
+    return StartProgram(program, command, showCommand) ? kStartedBrowser : result;
 }
 
 int HyperLink::ReadClassesRootDefault(const String& key, String& value) {
-    HKEY handle;
-    LONG status = ::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &handle);
+    ScopedRegKey handle;
+    LONG status = ::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE,
+                                  handle.Out());
     if (status != ERROR_SUCCESS) return (int)status;
     WideChar* buffer = value.GetBuffer(kRegistryValueSize);
     LONG size = kRegistryValueSize * sizeof(WideChar);   // in bytes
     status = buffer ? ::RegQueryValueW(handle, 0, buffer, &size) : ERROR_OUTOFMEMORY;
-    ::RegCloseKey(handle);
+    handle.Close();
     if (status != ERROR_SUCCESS) {
         if (buffer) value.ReleaseBuffer(0);
         return (int)status;
@@ -230,11 +235,46 @@ int HyperLink::ReadClassesRootDefault(const String& key, String& value) {
     return 0;
 }
 
-// The position of `part` in `text`, or -1.
-static int Find(const String& text, const String& part) {
-    for (int i = 0; i + part.Length() <= text.Length(); ++i)
+namespace {
+
+bool IsFullPath(const WideChar* path) {
+    bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                 (path[2] == '\\' || path[2] == '/');
+    return drive || (path[0] == '\\' && path[1] == '\\');
+}
+
+bool IsFile(const String& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The position of `part` in `text` from `from` on, or -1.
+int Find(const String& text, const String& part, int from = 0) {
+    for (int i = from; i + part.Length() <= text.Length(); ++i)
         if (String(text.c_str() + i, part.Length()) == part) return i;
     return -1;
+}
+
+}  // namespace
+
+bool HyperLink::ProgramOfCommand(const String& commandLine, String& program) {
+    const WideChar* command = commandLine.c_str();
+    while (*command == ' ' || *command == '\t') ++command;
+    if (*command == '"') {
+        const WideChar* end = command + 1;
+        while (*end && *end != '"') ++end;
+        if (!*end) return false;
+        program.Assign(command + 1, (int)(end - command - 1));
+        return IsFullPath(program.c_str());
+    }
+    if (!IsFullPath(command)) return false;
+    for (const WideChar* end = command;; ++end) {
+        if (*end && *end != ' ' && *end != '\t') continue;
+        String candidate(command, (int)(end - command));
+        if (IsFile(candidate)) { program = candidate; return true; }
+        if (IsFile(candidate + ".exe")) { program = candidate + ".exe"; return true; }
+        if (!*end) return false;
+    }
 }
 
 bool HyperLink::MakeBrowserCommand(const String& openCommand, const String& address,

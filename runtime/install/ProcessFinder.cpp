@@ -7,7 +7,7 @@ namespace {
 const DWORD kProcessAccess = SYNCHRONIZE | PROCESS_TERMINATE;
 const ULONG kSystemProcessInformation = 5;
 const LONG kStatusInfoLengthMismatch = (LONG)0xC0000004;
-// The wide record of the snapshot functions.
+// The ANSI record of the snapshot functions, as every Windows version knows it.
 const DWORD kProcessEntrySize = 556;
 
 // The leading fields of ntdll's per-process record on 32-bit Windows; the thread
@@ -44,12 +44,12 @@ bool IsImageNamed(const String& exePath, const String& imageName) {
 }
 
 ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
-    : m_ntdll(NULL), m_kernel32(NULL), m_createToolhelp32Snapshot(NULL),
+    : m_createToolhelp32Snapshot(NULL),
       m_process32First(NULL), m_process32Next(NULL), m_zwQuerySystemInformation(NULL),
       m_getProcessHeap(NULL), m_heapAlloc(NULL), m_heapFree(NULL),
       m_firstBufferSize(firstBufferSize), m_lastBufferSize(0) {
-    m_kernel32 = LoadLibraryW(L"Kernel32");
-    if (!m_kernel32)
+    m_kernel32.Attach(LoadLibraryW(L"Kernel32"));
+    if (!m_kernel32.IsSet())
         return;
     if (listing == UseSnapshot) {
         m_createToolhelp32Snapshot = (CreateSnapshotFunction)GetProcAddress(
@@ -59,8 +59,8 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     }
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return;
-    m_ntdll = LoadLibraryW(L"ntdll.dll");
-    if (!m_ntdll)
+    m_ntdll.Attach(LoadLibraryW(L"ntdll.dll"));
+    if (!m_ntdll.IsSet())
         return;
     m_zwQuerySystemInformation = (QuerySystemInformationFunction)GetProcAddress(
         m_ntdll, "ZwQuerySystemInformation");
@@ -69,17 +69,10 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     m_heapFree = (HeapFreeFunction)GetProcAddress(m_kernel32, "HeapFree");
 }
 
-ProcessFinder::~ProcessFinder() {
-    if (m_kernel32)
-        FreeLibrary(m_kernel32);
-    if (m_ntdll)
-        FreeLibrary(m_ntdll);
-}
-
 HANDLE ProcessFinder::FindProcess(const String& imageName, DWORD* processId) {
     if (processId)
         *processId = 0;
-    if (!m_kernel32)
+    if (!m_kernel32.IsSet())
         return NULL;
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return FindInSnapshot(imageName, processId);
@@ -89,8 +82,8 @@ HANDLE ProcessFinder::FindProcess(const String& imageName, DWORD* processId) {
 }
 
 HANDLE ProcessFinder::FindInSnapshot(const String& imageName, DWORD* processId) {
-    HANDLE snapshot = m_createToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    ScopedHandle snapshot(m_createToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.IsSet())
         return NULL;
     HANDLE process = NULL;
     PROCESSENTRY32W entry;
@@ -102,7 +95,6 @@ HANDLE ProcessFinder::FindInSnapshot(const String& imageName, DWORD* processId) 
             break;
         }
     }
-    CloseHandle(snapshot);
     return process;
 }
 

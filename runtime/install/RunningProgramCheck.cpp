@@ -1,24 +1,18 @@
+#include "framework/Scoped.h"
+#include "runtime/install/Installation.h"
 #include "runtime/install/ProcessFinder.h"
-#include "runtime/reader/PackageReader.h"
-
-bool PackageReader::CheckRunningPrograms() { return CheckRunningPrograms(g_processFinder); }
+#include "runtime/reader/Package.h"
 
 // The product's programs are its shipped ".exe" files; a process counts when its image
 // name is one of theirs, whatever folder it was started from.
-bool PackageReader::CheckRunningPrograms(ProcessFinder& finder) {
-    if (!m_archive) return false;
-    unsigned last = ShippedEntryLimit();
-    for (unsigned i = 1; i <= last; ++i) {
-        ArchiveEntry entry;
-        if (!m_archive->GetEntry((int)i, entry)) continue;
-        int dot = entry.name.ReverseFind('.');
-        if (dot < 0 || !entry.name.Mid(dot).EqualsNoCase(".exe")) continue;
+bool IsProductRunning(const Package& package, ProcessFinder& finder) {
+    for (unsigned i = 0; i < package.GetFileCount(); ++i) {
+        const String& name = package.GetFile(i).name;
+        int dot = name.ReverseFind('.');
+        if (dot < 0 || !name.Mid(dot).EqualsNoCase(".exe")) continue;
         DWORD processId = 0;
-        HANDLE process = finder.FindProcess(entry.name, &processId);
-        if (process) {
-            ::CloseHandle(process);
-            return true;
-        }
+        ScopedHandle process(finder.FindProcess(name, &processId));
+        if (process.IsSet()) return true;
     }
     return false;
 }

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 #include <io.h>
-#include <objbase.h>
 #include <shlobj.h>
 
-#include "framework/MessageBox.h"
+#include "framework/Scoped.h"
+#include "runtime/install/KnownFolders.h"
 #include "package/MakeSurePathExists.h"
 
 enum { CSIDL_START_MENU_PROGRAMS = 2 };
@@ -16,43 +16,38 @@ static const CLSID kShellLinkClass =
     {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 String GetSpecialFolderPath(int csidl) {
-    LPITEMIDLIST items = 0;
-    if (FAILED(::SHGetSpecialFolderLocation(0, csidl, &items)) || !items) return String();
+    ScopedCoMemory<ITEMIDLIST> items;
+    if (FAILED(::SHGetSpecialFolderLocation(0, csidl, items.Out())) || !items.Get())
+        return String();
     String path;
     WideChar* buffer = path.GetBuffer(MAX_PATH);
-    bool found = buffer && ::SHGetPathFromIDListW(items, buffer);
+    bool found = buffer && ::SHGetPathFromIDListW(items.Get(), buffer);
     if (buffer) path.ReleaseBuffer(found ? -1 : 0);
-    ::CoTaskMemFree(items);
     return path;
 }
 
-void CreateShortcut(const String& target, const String& linkName, const String& workingFolder,
-                    const String& description, int csidl) {
-    String folder = GetSpecialFolderPath(csidl);
+ShortcutResult CreateShortcut(const String& target, const String& linkName,
+                              const String& workingFolder, const String& description, int csidl) {
+    String folder = GetSpecialFolderPath(ShortcutFolderFor(csidl));
     // Without a file-system folder the link would land in the root of the current drive.
-    if (folder.IsEmpty()) return;
+    if (folder.IsEmpty()) return SHORTCUT_NO_FOLDER;
     String linkBase = folder + "\\" + linkName;
     String linkPath = linkBase + ".lnk";
 
     if (csidl == CSIDL_START_MENU_PROGRAMS && _waccess(linkBase.c_str(), 2) != 0
-        && !MakeSurePathExists(linkBase, true)) {
-        ShowMessage(String::Format("Could not create Start menu directory %s.",
-                                   linkBase.c_str()), MB_OK);
-        return;
-    }
+        && !MakeSurePathExists(linkBase, true))
+        return SHORTCUT_FOLDER_FAILED;
 
-    IShellLinkW* link = 0;
-    if (FAILED(::CoCreateInstance(kShellLinkClass, 0, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW),
-                                  (void**)&link)) || !link)
-        return;
+    ScopedComPtr<IShellLinkW> link;
+    if (FAILED(::CoCreateInstance(kShellLinkClass, 0, CLSCTX_INPROC_SERVER,
+                                  __uuidof(IShellLinkW), link.Out())) || !link.IsSet())
+        return SHORTCUT_FAILED;
     link->SetPath(target.c_str());
     link->SetWorkingDirectory(workingFolder.c_str());
     link->SetDescription(description.c_str());
 
-    IPersistFile* file = 0;
-    if (SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), (void**)&file)) && file) {
-        file->Save(linkPath.c_str(), TRUE);
-        file->Release();
-    }
-    link->Release();
+    ScopedComPtr<IPersistFile> file;
+    bool saved = SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), file.Out()))
+              && file.IsSet() && SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+    return saved ? SHORTCUT_MADE : SHORTCUT_FAILED;
 }

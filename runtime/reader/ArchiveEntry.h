@@ -8,7 +8,7 @@
 // character cut in half without it), its general-purpose flags, and the Windows
 // attributes and times the extracted file is given.
 struct ArchiveEntry {
-    enum { NAME_SIZE = MAX_PATH };  // at most 259 bytes stored
+    enum { NAME_SIZE = 3 * MAX_PATH };  // bytes stored: 259 characters in UTF-8 and more
 
     int index;
     String name;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "framework/Scoped.h"
 #include "unzip.h"
 #include "framework/CodePage.h"
 #include "package/PackageText.h"
@@ -107,6 +108,11 @@ bool ArchiveReader::IsReadableMethod() {
     return info.compression_method == 0 || info.compression_method == Z_DEFLATED;
 }
 
+bool ArchiveReader::VerifyEntry(int index) {
+    DWORD error = 0;
+    return GoToEntry(index) && CopyCurrentEntry(0, &error) == EXTRACTED;
+}
+
 bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
     if (!GoToEntry(index) || !IsReadableMethod()) return false;
     unz_file_info info;
@@ -126,17 +132,21 @@ bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
     return ok;
 }
 
-bool ArchiveReader::SetBaseFolder(const String& folder) {
-    m_baseFolder.Empty();
-    int length = folder.Length();
-    bool needsSeparator = length > 0 && folder[length - 1] != '\\' && folder[length - 1] != '/';
-    if (length + (needsSeparator ? 1 : 0) >= MAX_PATH) return false;
-    m_baseFolder = folder;
-    if (needsSeparator) m_baseFolder += L'\\';
+bool ArchiveReader::ReadEntryStart(int index, void* buffer, unsigned& length) {
+    if (!GoToEntry(index) || !IsReadableMethod()) return false;
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
+    unsigned done = 0;
+    while (done < length) {
+        int read = unzReadCurrentFile(m_zip, (char*)buffer + done, length - done);
+        if (read <= 0) break;
+        done += (unsigned)read;
+    }
+    unzCloseCurrentFile(m_zip);
+    length = done;
     return true;
 }
 
-ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
+ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file, DWORD* error) {
     unz_file_info info;
     if (unzGetCurrentFileInfo(m_zip, &info, 0, 0, 0, 0, 0, 0) != UNZ_OK) return CORRUPT_DATA;
     if (!IsReadableMethod() || unzOpenCurrentFile(m_zip) != UNZ_OK) return CORRUPT_DATA;
@@ -144,6 +154,7 @@ ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
     char* chunk = new char[EXTRACT_CHUNK_SIZE];
     if (!chunk) {
         unzCloseCurrentFile(m_zip);
+        *error = ERROR_NOT_ENOUGH_MEMORY;
         return WRITE_FAILED;
     }
     ExtractResult result = EXTRACTED;
@@ -152,8 +163,10 @@ ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
         int read = unzReadCurrentFile(m_zip, chunk, EXTRACT_CHUNK_SIZE);
         if (read == 0) break;
         if (read < 0) { result = CORRUPT_DATA; break; }
-        DWORD put = 0;
-        if (!::WriteFile(file, chunk, (DWORD)read, &put, 0) || put != (DWORD)read) {
+        DWORD put = (DWORD)read;
+        if (file && (!::WriteFile(file, chunk, (DWORD)read, &put, 0) || put != (DWORD)read)) {
+            *error = ::GetLastError();
+            if (!*error) *error = ERROR_DISK_FULL;  // a short write without a reason
             result = WRITE_FAILED;
             break;
         }
@@ -167,28 +180,29 @@ ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
     return result;
 }
 
-ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const String& name) {
+ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const String& path,
+                                                          DWORD* error) {
+    DWORD ignored = 0;
+    if (!error) error = &ignored;
+    *error = 0;
     ArchiveEntry entry;
     if (!GetEntry(index, entry)) return NO_SUCH_ENTRY;
-    if (m_baseFolder.Length() + name.Length() >= MAX_PATH) return PATH_TOO_LONG;
-    String path = m_baseFolder + name;
+    if (path.Length() >= MAX_PATH) return PATH_TOO_LONG;
 
     // Only the attributes a file can be created with; a directory bit from a damaged
     // entry would make the call fail for another reason than the file.
     DWORD attributes = entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                            | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
-                                attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0);
-    if (file == INVALID_HANDLE_VALUE) return CANNOT_CREATE;
-
-    if (!GoToEntry(index)) {
-        ::CloseHandle(file);
-        return NO_SUCH_ENTRY;
+    ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+                                    attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0));
+    if (!file.IsSet()) {
+        *error = ::GetLastError();
+        return CANNOT_CREATE;
     }
-    ExtractResult result = CopyCurrentEntry(file);
+    ExtractResult result = GoToEntry(index) ? CopyCurrentEntry(file, error) : NO_SUCH_ENTRY;
     if (result == EXTRACTED)
         ::SetFileTime(file, &entry.creationTime, &entry.accessTime, &entry.writeTime);
-    ::CloseHandle(file);
+    file.Close();
 
     if (result != EXTRACTED) {
         // Not left looking installed; a read-only file must lose the attribute first.

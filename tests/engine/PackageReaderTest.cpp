@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "TestPackage.h"
-#include "runtime/reader/PackageReader.h"
 #include "tests/text/TestText.h"
 
 namespace {
@@ -17,8 +16,8 @@ TEST(PackageReaderTest, SplitsTheRecordOfItsOwnPackage) {
     ResourcePackage package(WriteArchive(config, files));
     ASSERT_TRUE(package.IsLoaded());
 
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "My Product");
     EXPECT_TEXT_EQ(reader.GetExeName().c_str(), "My Product.exe");
     EXPECT_TEXT_EQ(reader.GetWebCaption().c_str(), "Visit us");
@@ -27,10 +26,8 @@ TEST(PackageReaderTest, SplitsTheRecordOfItsOwnPackage) {
     EXPECT_TEXT_EQ(reader.GetInfoText().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0x2C0);
 
-    // Getters hand out copies.
-    String name = reader.GetProductName();
-    name += "changed";
-    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "My Product");
+    ASSERT_EQ(reader.GetFileCount(), 1u);
+    EXPECT_TEXT_EQ(reader.GetFile(0).name, "My Product.exe");
 }
 
 struct CaptionCase {
@@ -47,8 +44,8 @@ TEST_P(CaptionFillTest, EmptyCaptionTakesTheAddress) {
     config.WebCaption = c.caption;
     config.WebUrl = c.url;
     ResourcePackage package(WriteArchive(config, std::vector<TestEntry>()));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_TEXT_EQ(reader.GetWebCaption().c_str(), c.expectedCaption);
     EXPECT_TEXT_EQ(reader.GetWebUrl().c_str(), c.url);
 }
@@ -63,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionFillTest, ::testing::ValuesIn(kCaption
 
 TEST(PackageReaderTest, TakesEntryZeroWhateverItsName) {
     std::vector<TestEntry> entries(1,
-                                   TestEntry("not-file.dat", RecordBytes(MakeConfig("Renamed", 0))));
+                                   TestEntry("not-file.dat", RecordBytes(MakeConfig("Renamed", 1))));
     entries.push_back(TestEntry("file.dat", "ignored"));
     ResourcePackage package(WriteArchive(entries));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "Renamed");
 }
 
@@ -76,26 +73,24 @@ TEST(PackageReaderTest, ReadsAStoredRecordToo) {
                                    TestEntry("file.dat", RecordBytes(MakeConfig("Stored", 0))));
     entries[0].method = 0;
     ResourcePackage package(WriteArchive(entries));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "Stored");
 }
 
 TEST(PackageReaderTest, FailsWithoutAPackageResourceAndKeepsNothing) {
     {
         ResourcePackage package(WriteArchive(MakeConfig("First", 0), std::vector<TestEntry>()));
-        PackageReader reader;
-        ASSERT_TRUE(reader.ReadPackage());
+        Package reader;
+        ASSERT_TRUE(reader.Open());
     }
     // The test program itself carries no package.
     SetResourceModule(NULL);
-    PackageReader reader;
-    EXPECT_FALSE(reader.ReadPackage());
+    Package reader;
+    EXPECT_FALSE(reader.Open());
     EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0);
-    InstallReport report;
-    reader.RunInstallation(report);  // nothing to do, and no crash
-    EXPECT_TRUE(report.IsEmpty());
+    EXPECT_EQ(reader.GetFileCount(), 0u);
 }
 
 }  // namespace

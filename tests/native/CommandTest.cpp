@@ -69,7 +69,7 @@ const OptionCase kOptionCases[] = {
     {{"build", "--store", "s.ini"}, "--store and --project go together"},
     {{"build", "--project", "Demo"}, "--store and --project go together"},
     {{"build", "--windows", "xp,me,"}, "unknown Windows versions 'xp,me,' in --windows (give "
-        "labels of 95,98,ME,NT35,NT4,2K,XP,2K3,Vista separated by commas, or a number)"},
+        "labels of 95,98,ME,NT35,NT4,2K,XP,2K3,Vista,7,8,8.1,10,11 separated by commas, or a number)"},
 };
 
 TEST(CommandLine, AcceptsTheOptionsAndNamesWhatIsWrong) {
@@ -82,7 +82,7 @@ TEST(CommandLine, AcceptsTheOptionsAndNamesWhatIsWrong) {
         std::string label = c.args.empty() ? "(nothing)" : c.args.back();
         EXPECT_EQ(parsed, c.error == 0) << label;
         if (c.error) {
-            EXPECT_STREQ(c.error, Utf8(error).c_str()) << label;
+            EXPECT_TEXT_EQ(c.error, error.c_str()) << label;
         }
     }
 }
@@ -94,17 +94,19 @@ TEST(CommandLine, RepeatedAddKeepsTheOrderAndNamesCanCarryBlanks) {
     String error;
     ASSERT_TRUE(ParseCommandLine(8, argv, options, error)) << error.c_str();
     ASSERT_EQ(3, options.files.Count());
-    EXPECT_STREQ("b.txt", Utf8(options.files[0]).c_str());
-    EXPECT_STREQ("a b.txt", Utf8(options.files[1]).c_str());
-    EXPECT_STREQ("c.txt", Utf8(options.files[2]).c_str());
-    EXPECT_STREQ("My Product", Utf8(options.name.value).c_str());
+    EXPECT_TEXT_EQ("b.txt", options.files[0].c_str());
+    EXPECT_TEXT_EQ("a b.txt", options.files[1].c_str());
+    EXPECT_TEXT_EQ("c.txt", options.files[2].c_str());
+    EXPECT_TEXT_EQ("My Product", options.name.value.c_str());
 }
 
 TEST(CommandLine, WindowsListsGiveTheBuildersBits) {
     struct { const char* text; bool valid; int mask; } cases[] = {
         {"xp,2k3,vista", true, 0x380}, {"XP,Vista", true, 0x280}, {"95,98,me", true, 0x7},
         {"nt35,NT4,2k", true, 0x70},   {"641", true, 641},       {"0x380", true, 0x380},
-        {"0", true, 0},                {"95", true, 0x1},        {"", false, 0},           {"xp,,vista", false, 0},
+        {"0", true, 0},                {"95", true, 0x1},
+        {"7,8,8.1,10,11", true, 0x7C00}, {"XP,10", true, 0x2080}, {"10", true, 0x2000},
+        {"11", true, 0x4000},        {"", false, 0},           {"xp,,vista", false, 0},
         {"windows xp", false, 0},      {"12abc", false, 0},      {"0x1FFFFFFFF", false, 0},
     };
     for (const auto& c : cases) {
@@ -180,11 +182,11 @@ TEST_F(CommandTest, StoreSectionWithBackslashesAndRelativePaths) {
     EXPECT_EQ("MZ program", entries[1].content);
     EXPECT_EQ("readme.txt", entries[2].name);
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ("demo", Utf8(config.ProductName).c_str()) << "the name as --project gives it";
-    EXPECT_STREQ("Demo web site", Utf8(config.WebCaption).c_str());
-    EXPECT_STREQ("http://example.test/demo", Utf8(config.WebUrl).c_str());
-    EXPECT_STREQ("License\r\nterms", Utf8(config.LicenseText).c_str());
-    EXPECT_STREQ("", Utf8(config.InfoText).c_str());
+    EXPECT_TEXT_EQ("demo", config.ProductName.c_str()) << "the name as --project gives it";
+    EXPECT_TEXT_EQ("Demo web site", config.WebCaption.c_str());
+    EXPECT_TEXT_EQ("http://example.test/demo", config.WebUrl.c_str());
+    EXPECT_TEXT_EQ("License\r\nterms", config.LicenseText.c_str());
+    EXPECT_TEXT_EQ("", config.InfoText.c_str());
     EXPECT_EQ(896, config.TargetOsMask);
     EXPECT_EQ(2u, config.FileCount);
 }
@@ -193,6 +195,8 @@ TEST_F(CommandTest, OptionsBesideTheStoreReplaceItsValues) {
     ASSERT_TRUE(native::Write("CreateSetup.ini", kStore));
     ASSERT_TRUE(native::Write("only.txt", "only"));
     ASSERT_TRUE(native::Write("info.txt", "Info"));
+    ASSERT_EQ(0, mkdir("texts", 0777));
+    ASSERT_TRUE(native::Write("texts/license.txt", "License"));  // the store's, kept
     Outcome run = Tarnwick({"build", "--store", "CreateSetup.ini", "--project", "Demo", "--quiet",
                         "--add", "only.txt", "--name", "Renamed", "--web-caption", "",
                         "--info", "info.txt", "--windows", "xp", "--output", "mine.exe"});
@@ -203,10 +207,10 @@ TEST_F(CommandTest, OptionsBesideTheStoreReplaceItsValues) {
     ASSERT_EQ(2u, entries.size());
     EXPECT_EQ("only.txt", entries[1].name);
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ("Renamed", Utf8(config.ProductName).c_str());
-    EXPECT_STREQ("", Utf8(config.WebCaption).c_str());
-    EXPECT_STREQ("http://example.test/demo", Utf8(config.WebUrl).c_str());
-    EXPECT_STREQ("Info", Utf8(config.InfoText).c_str());
+    EXPECT_TEXT_EQ("Renamed", config.ProductName.c_str());
+    EXPECT_TEXT_EQ("", config.WebCaption.c_str());
+    EXPECT_TEXT_EQ("http://example.test/demo", config.WebUrl.c_str());
+    EXPECT_TEXT_EQ("Info", config.InfoText.c_str());
     EXPECT_EQ(0x80, config.TargetOsMask);
 }
 
@@ -219,8 +223,8 @@ TEST_F(CommandTest, MissingKeysReadAsTheBuildersDefaults) {
     ASSERT_TRUE(native::ReadPackage(m_folder + "t.exe", entries));
     ASSERT_EQ(2u, entries.size()) << "the missing add02 ends the list";
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ("Tool web site", Utf8(config.WebCaption).c_str());
-    EXPECT_STREQ("< web site URL >", Utf8(config.WebUrl).c_str());
+    EXPECT_TEXT_EQ("Tool web site", config.WebCaption.c_str());
+    EXPECT_TEXT_EQ("< web site URL >", config.WebUrl.c_str());
     EXPECT_EQ(0, config.TargetOsMask);
 }
 
@@ -229,8 +233,8 @@ TEST_F(CommandTest, WithoutAStoreEveryVersionBoxIsTheDefault) {
     ASSERT_EQ(0, Tarnwick({"build", "--name", "A", "--add", "a.txt", "--output", "a.exe"}).code);
     std::vector<native::Entry> entries;
     ASSERT_TRUE(native::ReadPackage(m_folder + "a.exe", entries));
-    EXPECT_EQ(0x3F7, ConfigOf(entries).TargetOsMask);
-    EXPECT_STREQ("", Utf8(ConfigOf(entries).WebUrl).c_str());
+    EXPECT_EQ(0x7FF7, ConfigOf(entries).TargetOsMask);
+    EXPECT_TEXT_EQ("", ConfigOf(entries).WebUrl.c_str());
 }
 
 // ---- Failures -------------------------------------------------------------------------

@@ -99,9 +99,9 @@ TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
     EXPECT_EQ(entries[2].name, "b.dat") << "a forward slash also separates folders";
     EXPECT_EQ(entries[2].content, std::string(5000, 'b'));
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ(Utf8(config.ProductName).c_str(), "Demo");
-    EXPECT_STREQ(Utf8(config.WebCaption).c_str(), "Demo site");
-    EXPECT_STREQ(Utf8(config.WebUrl).c_str(), "http://example.com/");
+    EXPECT_TEXT_EQ(config.ProductName.c_str(), "Demo");
+    EXPECT_TEXT_EQ(config.WebCaption.c_str(), "Demo site");
+    EXPECT_TEXT_EQ(config.WebUrl.c_str(), "http://example.com/");
     EXPECT_EQ(config.TargetOsMask, 0x80);
     EXPECT_EQ(config.FileCount, 2u);
 
@@ -133,7 +133,6 @@ const TextCase kTexts[] = {
     {"whole text, line ends kept", "line 1\r\nline 2\n", 15, "line 1\r\nline 2\n"},
     {"cut at the first NUL", "before\0after", 12, "before"},
     {"empty file", "", 0, ""},
-    {"missing file", 0, 0, ""},
     // Not UTF-8: read in the ANSI code page (Windows-1252 in the tests' prefix).
     {"bytes of the ANSI code page", "\x83\x5C\xE9", 3, "\xC6\x92\\\xC3\xA9"},
     {"UTF-8 without a mark", "\xCE\x91\xCE\xB2", 4, "\xCE\x91\xCE\xB2"},
@@ -159,8 +158,8 @@ TEST_P(TextFileTest, LicenseAndInformationTextsAreTheFilesContent) {
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(output, entries));
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ(Utf8(config.LicenseText).c_str(), c.text) << c.label;
-    EXPECT_STREQ(Utf8(config.InfoText).c_str(), c.text) << c.label;
+    EXPECT_TEXT_EQ(config.LicenseText.c_str(), c.text) << c.label;
+    EXPECT_TEXT_EQ(config.InfoText.c_str(), c.text) << c.label;
 }
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.label; }
@@ -181,23 +180,26 @@ TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
 
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(first, entries));
-    EXPECT_STREQ(Utf8(ConfigOf(entries).LicenseText).c_str(), "License terms");
+    EXPECT_TEXT_EQ(ConfigOf(entries).LicenseText.c_str(), "License terms");
     ASSERT_TRUE(ReadInstallerPackage(second, entries));
-    EXPECT_STREQ(Utf8(ConfigOf(entries).LicenseText).c_str(), "");
+    EXPECT_TEXT_EQ(ConfigOf(entries).LicenseText.c_str(), "");
 }
 
 // How a failing case is prepared, and what must be left at the output path afterwards.
 enum Preparation {
     OUTPUT_UNDER_A_FILE, BARE_OUTPUT_NAME, OUTPUT_IS_A_FOLDER, OUTPUT_HELD_OPEN,
     OUTPUT_MAPPED_AS_IMAGE, INPUT_MISSING, INPUT_HELD_OPEN, INPUT_IS_A_FOLDER, INPUT_WITHOUT_NAME, INPUT_TOO_LARGE,
-    NO_RUNTIME, RUNTIME_NOT_AN_EXECUTABLE,
+    NO_RUNTIME, RUNTIME_NOT_AN_EXECUTABLE, LICENSE_MISSING, LICENSE_HELD_OPEN, INFO_MISSING,
+    TWO_INPUTS_OF_ONE_NAME, TWO_INPUTS_OF_ONE_NAME_IN_OTHER_CASE, INPUT_NAMED_AS_A_DEVICE,
+    PRODUCT_NAME_WITH_FOLDERS,
 };
 enum Afterwards { OUTPUT_ABSENT, OUTPUT_AS_IT_WAS, FOLDER_STILL_THERE };
 
 struct FailureCase {
     const char* label;
     Preparation preparation;
-    const char* message;   // %o stands for the output path, %i for the input path
+    const char* message;   // %o: the output path, %i: the input path, %t: the text file,
+                           // %s: the second input
     Afterwards afterwards;
 };
 
@@ -227,12 +229,33 @@ const FailureCase kFailures[] = {
      OUTPUT_ABSENT},
     {"runtime image that is no executable", RUNTIME_NOT_AN_EXECUTABLE,
      "Could not open output file %o to store the package in it.", OUTPUT_ABSENT},
+    {"license file missing", LICENSE_MISSING, "Could not read the license file %t.",
+     OUTPUT_ABSENT},
+    {"license file held open without sharing", LICENSE_HELD_OPEN,
+     "Could not read the license file %t.", OUTPUT_ABSENT},
+    {"information file missing", INFO_MISSING, "Could not read the information file %t.",
+     OUTPUT_ABSENT},
+    {"two inputs of one name", TWO_INPUTS_OF_ONE_NAME,
+     "Input files %i and %s would be installed as one file: please keep only one of them.",
+     OUTPUT_ABSENT},
+    {"two inputs whose names differ in case", TWO_INPUTS_OF_ONE_NAME_IN_OTHER_CASE,
+     "Input files %i and %s would be installed as one file: please keep only one of them.",
+     OUTPUT_ABSENT},
+    {"input named as a device", INPUT_NAMED_AS_A_DEVICE,
+     "Could not add input file %i: its name cannot be installed (it is the name of a device).",
+     OUTPUT_ABSENT},
+    {"project name with folder parts", PRODUCT_NAME_WITH_FOLDERS,
+     "The project name ..\\Escaped cannot be a folder name: it holds a \\, / or :.",
+     OUTPUT_ABSENT},
 };
 
-std::string Expand(const char* pattern, const std::string& input, const std::string& output) {
+std::string Expand(const char* pattern, const std::string& input, const std::string& output,
+                   const std::string& textFile = "", const std::string& second = "") {
     std::string text;
     for (const char* p = pattern; *p; ++p) {
         if (p[0] == '%' && p[1] == 'o') { text += output; ++p; }
+        else if (p[0] == '%' && p[1] == 't') { text += textFile; ++p; }
+        else if (p[0] == '%' && p[1] == 's') { text += second; ++p; }
         else if (p[0] == '%' && p[1] == 'i') { text += input; ++p; }
         else if (p[0] == '%' && p[1] == 'l') { text += kLimit; ++p; }
         else text += *p;
@@ -251,6 +274,10 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
     HANDLE held = INVALID_HANDLE_VALUE;
     HMODULE image = 0;
     std::string before = "old";
+    std::string textFile = m_folder + "license.txt", second;
+    const char* productName = "Demo";
+    // Refused before anything is written: no output where there was none.
+    if (c.afterwards == OUTPUT_ABSENT) ::DeleteFileA(output.c_str());
     switch (c.preparation) {
     case OUTPUT_UNDER_A_FILE: output = m_folder + "in.txt\\sub\\setup.exe"; break;
     case BARE_OUTPUT_NAME: output = "fresh.exe"; break;
@@ -280,18 +307,36 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
         break;
     case NO_RUNTIME: SetResourceModule(::GetModuleHandleA("kernel32.dll")); break;
     case RUNTIME_NOT_AN_EXECUTABLE: SetResourceModule(::GetModuleHandleA(0)); break;
+    case LICENSE_MISSING: case INFO_MISSING: textFile = m_folder + "missing.txt"; break;
+    case LICENSE_HELD_OPEN:
+        ASSERT_TRUE(testfiles::Write(textFile, "terms"));
+        held = ::CreateFileA(textFile.c_str(), GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);
+        break;
+    case TWO_INPUTS_OF_ONE_NAME: case TWO_INPUTS_OF_ONE_NAME_IN_OTHER_CASE:
+        ASSERT_TRUE(::CreateDirectoryA((m_folder + "b").c_str(), 0));
+        second = m_folder + (c.preparation == TWO_INPUTS_OF_ONE_NAME ? "b\\in.txt" : "b\\IN.Txt");
+        ASSERT_TRUE(testfiles::Write(second, "other input"));
+        break;
+    case INPUT_NAMED_AS_A_DEVICE: input = m_folder + "aux.txt"; break;
+    case PRODUCT_NAME_WITH_FOLDERS: productName = "..\\Escaped"; break;
     }
-    if (c.preparation == OUTPUT_HELD_OPEN || c.preparation == INPUT_HELD_OPEN) {
+    if (c.preparation == OUTPUT_HELD_OPEN || c.preparation == INPUT_HELD_OPEN
+        || c.preparation == LICENSE_HELD_OPEN) {
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
     }
 
     SetProject(input, output);
+    m_builder.SetProjectName(productName);
+    if (!second.empty()) m_builder.AddFile(second.c_str());
+    if (c.preparation == LICENSE_MISSING || c.preparation == LICENSE_HELD_OPEN)
+        m_builder.LoadLicenseText(textFile.c_str());
+    if (c.preparation == INFO_MISSING) m_builder.LoadInfoText(textFile.c_str());
     EXPECT_FALSE(Build());
     if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
     if (image) ::FreeLibrary(image);
 
     ASSERT_EQ(g_messages.size(), 1u) << c.label;
-    EXPECT_EQ(g_messages[0], Expand(c.message, input, output)) << c.label;
+    EXPECT_EQ(g_messages[0], Expand(c.message, input, output, textFile, second)) << c.label;
     switch (c.afterwards) {
     case OUTPUT_ABSENT: EXPECT_FALSE(testfiles::Exists(output)) << c.label; break;
     case OUTPUT_AS_IT_WAS: EXPECT_TRUE(testfiles::Read(output) == before) << c.label; break;

@@ -1,0 +1,59 @@
+#include "runtime/install/Destination.h"
+
+#include <windows.h>
+
+namespace {
+
+bool IsLetter(WideChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "X:\" or "\\server\share": a path that does not depend on the current folder or drive.
+bool IsAbsoluteFolderPath(const WideChar* path) {
+    if (IsLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
+    if (path[0] != '\\' || path[1] != '\\') return false;
+    const WideChar* server = path + 2;
+    const WideChar* share = server;
+    while (*share && *share != '\\') ++share;
+    return share > server && share[0] == '\\' && share[1] && share[1] != '\\';
+}
+
+// The path without its trailing backslash, as a file of that name would be named.
+String WithoutTrailingBackslash(const String& path) {
+    int length = path.Length();
+    return length > 0 && path[length - 1] == '\\' ? path.Left(length - 1) : path;
+}
+
+// The free bytes of the drive that holds the deepest existing folder of the path.
+bool FreeSpaceFor(const String& folder, unsigned long long& freeBytes) {
+    String probe = WithoutTrailingBackslash(folder);
+    for (;;) {
+        DWORD attributes = ::GetFileAttributesW(probe.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ULARGE_INTEGER available;
+            if (!::GetDiskFreeSpaceExW((probe + "\\").c_str(), &available, 0, 0)) return false;
+            freeBytes = available.QuadPart;
+            return true;
+        }
+        int cut = probe.ReverseFind('\\');
+        if (cut <= 0) return false;
+        probe = probe.Left(cut);
+    }
+}
+
+}  // namespace
+
+DestinationCheck CheckDestination(const String& folder, unsigned long long neededBytes) {
+    DestinationCheck check = {DESTINATION_OK, neededBytes, 0};
+    if (!IsAbsoluteFolderPath(folder.c_str())) {
+        check.problem = DESTINATION_NOT_ABSOLUTE;
+        return check;
+    }
+    DWORD attributes = ::GetFileAttributesW(WithoutTrailingBackslash(folder).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        check.problem = DESTINATION_IS_FILE;
+        return check;
+    }
+    // A drive that cannot be asked is left to the folder's creation to report.
+    if (FreeSpaceFor(folder, check.freeBytes) && check.freeBytes < neededBytes)
+        check.problem = DESTINATION_TOO_SMALL;
+    return check;
+}
