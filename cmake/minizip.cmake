@@ -1,6 +1,7 @@
 # minizip, the ZIP layer from zlib's contributions, compiled from the sources that
-# scripts/setup takes from Debian's zlib source package. Writing and reading are separate
-# libraries so that the installer runtime carries only the reader.
+# scripts/setup takes from Debian's zlib source package. The builder writes with its zip;
+# its unzip is a reader we did not write, for the tests. The installer runtime carries
+# neither: it reads its package over the layout it checks, with zlib's inflate below.
 set(MINIZIP_DIR ${TARNWICK_DEPS_DIR}/minizip)
 if(NOT EXISTS ${MINIZIP_DIR}/unzip.c)
     message(FATAL_ERROR "minizip sources missing in ${MINIZIP_DIR}: run scripts/setup")
@@ -8,7 +9,7 @@ endif()
 
 find_library(ZLIB_STATIC NAMES libz.a z REQUIRED)
 
-# The reader's decompressor, compiled from zlib's own sources: the prebuilt libz.a keeps
+# The runtime's decompressor, compiled from zlib's own sources: the prebuilt libz.a keeps
 # whole objects (all of inflate.c) and eight kilobytes of CRC tables, which the runtime's
 # size budget cannot carry. Here unused functions drop out and the CRC table is computed
 # at the first use.
