@@ -18,14 +18,22 @@ if(NOT EXISTS ${ZLIB_SOURCE_DIR}/inflate.c)
     message(FATAL_ERROR "zlib sources missing in ${ZLIB_SOURCE_DIR}: run scripts/setup")
 endif()
 add_library(zlib_inflate STATIC
-    ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/crc32.c ${ZLIB_SOURCE_DIR}/inffast.c
-    ${ZLIB_SOURCE_DIR}/inflate.c ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c)
+    ${ZLIB_SOURCE_DIR}/crc32.c ${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/inflate.c
+    ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c
+    ${CMAKE_SOURCE_DIR}/runtime/reader/Adler32.c)
 target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
-# Z_TESTW defined empty leaves out the braided CRC and its eight kilobytes of tables (which
-# -fdata-sections would even store as zeros in the image); a package's CRCs are checked
-# byte by byte instead, which costs nothing noticeable at installer sizes.
-target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW=)
-target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections -fdata-sections
+# Z_TESTW defined empty leaves out the braided CRC and its eight kilobytes of tables; a
+# package's CRCs are checked byte by byte instead, which costs nothing noticeable at
+# installer sizes. BUILDFIXED builds the fixed Huffman tables at the first fixed block
+# instead of storing two kilobytes of them (zlib's own caveat, threads, does not apply:
+# the installer has one). NO_GZIP drops the gzip header code: the runtime inflates raw
+# deflate data only, and adler32 (for zlib headers) is the small loop of Adler32.c.
+target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW= BUILDFIXED NO_GZIP)
+# No -fdata-sections here: MinGW's GCC gives every variable of its own section the
+# .data$ prefix, zero-initialised ones too, so the CRC table and the fixed tables, which
+# zlib computes at run time, would be stored as kilobytes of zeros in the image rather
+# than in .bss. zlib's data is all used, so sections per variable gain nothing.
+target_compile_options(zlib_inflate PRIVATE -Oz -ffunction-sections
                        -fno-asynchronous-unwind-tables -w)
 
 foreach(part zip unzip)
