@@ -310,17 +310,6 @@ String operator+(const char* left, const String& right) {
     return result;
 }
 
-String operator+(const String& left, const WideChar* right) {
-    String result(left);
-    result += right;
-    return result;
-}
-
-String operator+(const WideChar* left, const String& right) {
-    String result(left);
-    result += right;
-    return result;
-}
 
 Utf8Text::Utf8Text(const String& text) : m_bytes(0), m_length(0), m_valid(true) {
     Convert(text.c_str(), text.Length());

@@ -80,8 +80,6 @@ private:
 String operator+(const String& left, const String& right);
 String operator+(const String& left, const char* right);
 String operator+(const char* left, const String& right);
-String operator+(const String& left, const WideChar* right);
-String operator+(const WideChar* left, const String& right);
 
 // A text as UTF-8 bytes, for the edges that speak bytes: file names on POSIX, the
 // package's names and record, the console. Broken UTF-16 (a surrogate without its

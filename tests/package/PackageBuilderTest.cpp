@@ -111,6 +111,40 @@ TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
     EXPECT_EQ(entries.size(), 3u);
 }
 
+// ASCII names and texts keep the package in the form older readers know: no bit 11, the
+// record's bytes the ASCII text itself. One character beyond ASCII anywhere, in a name or
+// in a text, puts every entry under bit 11 and the strings in UTF-8.
+TEST_F(PackageBuilderTest, OnlyATextBeyondAsciiPutsThePackageInUtf8) {
+    std::string plain = m_folder + "plain.txt", greek = m_folder + "greek.txt";
+    ASSERT_TRUE(testfiles::Write(plain, "plain"));
+    ASSERT_TRUE(testfiles::Write(greek, "\xCE\x91"));   // "Α" in UTF-8
+    struct Case {
+        const char* what;
+        const char* product;
+        const std::string* license;
+        bool utf8;
+    } const cases[] = {
+        {"all ASCII", "Demo", &plain, false},
+        {"a product name beyond ASCII", "D\xC3\xA9mo", &plain, true},
+        {"a license beyond ASCII", "Demo", &greek, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string output = m_folder + "setup.exe";
+        SetProject(plain, output);
+        m_builder.SetProjectName(c.product);
+        m_builder.LoadLicenseText(c.license->c_str());
+        ASSERT_TRUE(Build());
+        std::vector<PackageEntry> entries;
+        ASSERT_TRUE(ReadInstallerPackage(output, entries));
+        ASSERT_EQ(entries.size(), 2u);
+        for (const PackageEntry& entry : entries)
+            EXPECT_EQ(entry.flags, c.utf8 ? 0x0802u : 0x0002u) << entry.name;
+        std::string record = entries[0].content;
+        EXPECT_EQ(record.substr(0, record.find('\0')), c.product);
+    }
+}
+
 TEST_F(PackageBuilderTest, ShipsTheOldContentOfAnInputItOverwrites) {
     std::string path = m_folder + "setup.exe";
     ASSERT_TRUE(testfiles::Write(path, "old content"));

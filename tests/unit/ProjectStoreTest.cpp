@@ -229,4 +229,44 @@ TEST_F(ProjectStoreTest, PathIsBesideTheExecutable) {
     EXPECT_EQ(expected, Utf8(ProjectStore::PathBesideExecutable()));
 }
 
+// An older builder's store, in the ANSI code page (1252 in the tests' prefix): it loads
+// with its characters, and writing it back unchanged leaves every byte as it was.
+TEST_F(ProjectStoreTest, AnAnsiStoreLoadsAndSavesBackUnchanged) {
+    // The project's section last: writing a project moves its section to the end.
+    const std::string ansi = "[CONFIG]\r\nlast=Gr\xFC\xDF" "e\r\n"
+                             "[Gr\xFC\xDF" "e]\r\nadd01=C:\\Daten\\\xDC" "bersicht.txt\r\n"
+                             "webcaption=Gr\xFC\xDF" "e web site\r\nwebURL=< web site URL >\r\n"
+                             "agreement=\r\ninfo=\r\nwinver=128\r\nout=C:\\out\\setup.exe\r\n";
+    SetFileText(ansi);
+    String name = m_store.ReadLastProject();
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", Utf8(name));
+    Project project;
+    m_store.ReadProject(name, project);
+    ASSERT_EQ(1, project.files.Count());
+    EXPECT_EQ("C:\\Daten\\\xC3\x9C" "bersicht.txt", Utf8(project.files[0]));
+    ASSERT_TRUE(m_store.WriteProject(name, project));
+    ASSERT_TRUE(m_store.WriteLastProject(name));
+    EXPECT_EQ(ansi, FileText());
+}
+
+// A text the code page cannot hold turns the whole store into UTF-16 with its mark; what
+// it held before reads as it did.
+TEST_F(ProjectStoreTest, ATextBeyondTheCodePageMakesTheStoreUtf16) {
+    SetFileText("[Gr\xFC\xDF" "e]\r\nadd01=C:\\a.txt\r\n[CONFIG]\r\nlast=Gr\xFC\xDF" "e\r\n");
+    Project japanese;
+    Fill(japanese, {"C:\\\xE8\xAA\xAC\xE6\x98\x8E.txt"});
+    ASSERT_TRUE(m_store.WriteProject("\xE6\x97\xA5\xE6\x9C\xAC", japanese));
+    std::string bytes = FileText();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
+    EXPECT_EQ(std::string("[\0G\0r\0\xFC\0\xDF\0", 10), bytes.substr(2, 10));
+    EXPECT_EQ((std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e", "\xE6\x97\xA5\xE6\x9C\xAC"}),
+              Projects());
+    Project back;
+    m_store.ReadProject("\xE6\x97\xA5\xE6\x9C\xAC", back);
+    ASSERT_EQ(1, back.files.Count());
+    EXPECT_EQ("C:\\\xE8\xAA\xAC\xE6\x98\x8E.txt", Utf8(back.files[0]));
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", Utf8(m_store.ReadLastProject()));
+}
+
 }  // namespace
