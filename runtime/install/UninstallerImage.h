@@ -8,9 +8,9 @@
 #define UNINSTALL_RECORD_RESOURCE_TYPE "IDR_UNINSTALL"
 enum { UNINSTALL_RECORD_RESOURCE_ID = 1 };
 
-// Writes the uninstaller to `path` from the installer's image at `installerPath`. Needs
-// the system's resource update (Windows NT and later); false, and nothing left at `path`,
-// where it is missing or fails.
+// Writes the uninstaller to `path` from the installer's image at `installerPath`, whose
+// resources are those of the resource module. Needs the system's resource update
+// (Windows NT and later); false, and nothing left at `path`, where it is missing or fails.
 bool WriteUninstaller(const char* installerPath, const char* path,
                       const UninstallRecord& record);
 
