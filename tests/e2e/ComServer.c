@@ -1,5 +1,7 @@
-/* A shipped COM server of the test products. Its registration writes a marker file
-   beside it, so that a test sees that the installer started the registration. */
+/* A shipped COM server of the test products. Its registration and its unregistration
+   each append a line, "register <path>" or "unregister <path>", to ComServer.log in the
+   temporary folder, outside the product's folder (which an uninstaller removes), so that
+   a test sees which of them the installer and the uninstaller started. */
 #include <windows.h>
 
 static HINSTANCE s_module;
@@ -10,15 +12,22 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     return TRUE;
 }
 
-__declspec(dllexport) HRESULT WINAPI DllRegisterServer(void) {
-    char path[MAX_PATH + 16];
+static HRESULT AppendLine(const char* what) {
+    char path[MAX_PATH], log[MAX_PATH + 16], line[MAX_PATH + 32];
     DWORD length = GetModuleFileNameA(s_module, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return E_FAIL;
-    lstrcatA(path, ".registered");
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    DWORD written;
+    HANDLE file;
+    if (length == 0 || length >= MAX_PATH || !GetTempPathA(MAX_PATH, log)) return E_FAIL;
+    lstrcatA(log, "ComServer.log");
+    length = (DWORD)wsprintfA(line, "%s %s\r\n", what, path);
+    file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+    WriteFile(file, line, length, &written, 0);
     CloseHandle(file);
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI DllUnregisterServer(void) { return S_OK; }
+__declspec(dllexport) HRESULT WINAPI DllRegisterServer(void) { return AppendLine("register"); }
+
+__declspec(dllexport) HRESULT WINAPI DllUnregisterServer(void) { return AppendLine("unregister"); }

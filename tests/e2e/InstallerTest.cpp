@@ -46,6 +46,15 @@ bool Exists(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// What the shipped COM server logged: "register <path>" and "unregister <path>" lines.
+std::string ComServerLog() {
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    std::string bytes;
+    ui::ReadFileBytes(std::string(temp) + "ComServer.log", bytes);
+    return bytes;
+}
+
 std::string SpecialFolder(int csidl) {
     char path[MAX_PATH] = "";
     ::SHGetSpecialFolderPathA(0, path, csidl, FALSE);
@@ -284,8 +293,10 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Demo.lnk"));
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\Demo\\Demo.lnk"));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + "\\Demo.lnk"));
-    // The registration runs on its own; it writes its marker when it has.
-    EXPECT_TRUE(ui::WaitUntil([&] { return Exists(target + "tool.dll.registered"); }));
+    // The registration runs on its own; the server logs it when it has.
+    EXPECT_TRUE(ui::WaitUntil([&] {
+        return ComServerLog().find("register " + target + "tool.dll\r\n") != std::string::npos;
+    })) << ComServerLog();
 }
 
 // The whole way a product takes: the builder's Create writes the installer from a stored

@@ -1,0 +1,111 @@
+#include "UninstallSetup.h"
+
+#include <windows.h>
+
+#include "runtime/install/UninstallRegistration.h"
+#include "runtime/install/UninstallerImage.h"
+
+namespace {
+
+bool Exists(const String& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The items of the folder's earlier uninstaller for the same product that still exist.
+void MergeEarlierRecord(const String& uninstaller, const String& productName,
+                        UninstallRecord& record) {
+    HMODULE image = ::LoadLibraryExA(uninstaller.c_str(), 0, LOAD_LIBRARY_AS_DATAFILE);
+    if (!image) return;
+    UninstallRecord earlier;
+    if (ReadUninstallRecord(image, earlier) == RECORD_READ
+        && earlier.Find(RECORD_PRODUCT).EqualsNoCase(productName.c_str())) {
+        RecordReader reader(earlier);
+        char kind;
+        String item;
+        while (reader.Next(kind, item))
+            if ((kind == RECORD_FILE || kind == RECORD_SHORTCUT || kind == RECORD_MENU_FOLDER
+                 || kind == RECORD_SERVER) && Exists(item))
+                record.Add(kind, item.c_str());
+    }
+    ::FreeLibrary(image);
+}
+
+// "1.2.3.4" from the program's version resource; empty without one.
+String ProgramVersion(const String& program) {
+    DWORD ignored = 0;
+    DWORD size = ::GetFileVersionInfoSizeA(program.c_str(), &ignored);
+    char* block = size ? new char[size] : 0;
+    String version;
+    VS_FIXEDFILEINFO* info = 0;
+    UINT length = 0;
+    if (block && ::GetFileVersionInfoA(program.c_str(), 0, size, block)
+        && ::VerQueryValueA(block, "\\", (void**)&info, &length) && length >= sizeof *info)
+        version = String::Format("%u.%u.%u.%u", HIWORD(info->dwFileVersionMS),
+                                 LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS),
+                                 LOWORD(info->dwFileVersionLS));
+    delete[] block;
+    return version;
+}
+
+// What the recorded files and the uninstaller take on disk, in kilobytes rounded up.
+DWORD SizeInKb(const UninstallRecord& record, const String& uninstaller) {
+    unsigned long long bytes = 0;
+    RecordReader reader(record);
+    char kind;
+    String item;
+    bool last = false;
+    while (!last) {
+        if (!reader.Next(kind, item)) {
+            item = uninstaller;
+            kind = RECORD_FILE;
+            last = true;
+        }
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (kind == RECORD_FILE
+            && ::GetFileAttributesExA(item.c_str(), GetFileExInfoStandard, &data))
+            bytes += ((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    }
+    return (DWORD)((bytes + 1023) / 1024);
+}
+
+}  // namespace
+
+void SetUpUninstall(const char* installerPath, const String& productName,
+                    const String& folder, const String& mainProgram, UninstallRecord& record,
+                    InstallReport& report, InstallLog& log) {
+    // Windows 95, 98 and ME cannot update an executable's resources: no uninstaller there,
+    // and so no key that would name one.
+    if (::GetVersion() & 0x80000000) {
+        log.Line("No uninstaller: this version of Windows cannot write one");
+        return;
+    }
+    String uninstaller = folder + "\\" UNINSTALLER_NAME;
+    MergeEarlierRecord(uninstaller, productName, record);
+
+    UninstallEntry entry;
+    entry.productName = productName;
+    entry.uninstaller = uninstaller;
+    entry.installLocation = folder;
+    entry.displayIcon = mainProgram;
+    if (!mainProgram.IsEmpty()) entry.displayVersion = ProgramVersion(mainProgram);
+    // The earlier uninstaller's size stands in for the new one's, which is not written yet.
+    entry.estimatedSizeKb = SizeInKb(record, uninstaller);
+    // The key first, so that the record can say where it is; it goes again when the
+    // uninstaller cannot be written, as it would point to nothing.
+    HKEY root = RegisterUninstaller(entry);
+    if (root) record.Add(RECORD_KEY_ROOT, RootName(root));
+    String key = UninstallKeyPath(productName.c_str());
+    if (!WriteUninstaller(installerPath, uninstaller.c_str(), record)) {
+        if (root) UnregisterUninstaller(root, productName.c_str(), folder.c_str());
+        report.Add(UNINSTALLER_NAME, "not written, the product cannot be removed by it");
+        log.Line("Failed: ", uninstaller.c_str(), ": not written");
+        return;
+    }
+    log.Line("Uninstaller written: ", uninstaller.c_str());
+    if (root) {
+        log.Line("Registered for Add/Remove Programs: ", RootName(root), "\\", key.c_str());
+    } else {
+        report.Add("Add/Remove Programs entry", "could not be written");
+        log.Line("Failed: ", key.c_str(), ": could not be written");
+    }
+}
