@@ -1,9 +1,13 @@
 #include "ArchiveWriter.h"
 
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <new>
 
 #include "zip.h"
+#include "BinaryFields.h"
+#include "InputFile.h"
 #include "PackageFormat.h"
 
 namespace {
@@ -48,59 +52,33 @@ enum {
     UNIX_OWNER_WRITE = 0x0080,
 };
 
-// The Windows attributes an installer gives its files back.
-const DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
-    | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE;
+// The Windows attributes an installer gives its files back: read-only, hidden, system,
+// directory and archive.
+enum { ATTRIBUTE_READONLY = 0x01, KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20 };
 
-DWORD ExternalAttributes(DWORD windows) {
-    DWORD mode = UNIX_REGULAR_FILE | UNIX_OWNER_READ;
-    if (!(windows & FILE_ATTRIBUTE_READONLY)) mode |= UNIX_OWNER_WRITE;
-    return (mode << 16) | (windows & kKeptAttributes);
-}
-
-// Seconds since 1970-01-01 00:00 UTC.
-DWORD UnixTime(const FILETIME& time) {
-    const ULONGLONG ticksPerSecond = 10000000, secondsFrom1601To1970 = 11644473600ULL;
-    ULONGLONG ticks = ((ULONGLONG)time.dwHighDateTime << 32) | time.dwLowDateTime;
-    return (DWORD)(ticks / ticksPerSecond - secondsFrom1601To1970);
-}
-
-// The DOS date and time in local time, as ZIP tools show it; times DOS cannot hold
-// (before 1980) become 1 January 1980. Readers that need the exact time take the "UT"
-// field instead.
-uLong DosDateTime(const FILETIME& time) {
-    const uLong firstDosDay = (1 << 5 | 1) << 16;
-    FILETIME local;
-    WORD date, clock;
-    if (!::FileTimeToLocalFileTime(&time, &local) || !::FileTimeToDosDateTime(&local, &date, &clock))
-        return firstDosDay;
-    return (uLong)date << 16 | clock;
-}
-
-void Put32(unsigned char* out, DWORD value) {
-    out[0] = (unsigned char)value;
-    out[1] = (unsigned char)(value >> 8);
-    out[2] = (unsigned char)(value >> 16);
-    out[3] = (unsigned char)(value >> 24);
+uint32_t ExternalAttributes(unsigned windows) {
+    uint32_t mode = UNIX_REGULAR_FILE | UNIX_OWNER_READ;
+    if (!(windows & ATTRIBUTE_READONLY)) mode |= UNIX_OWNER_WRITE;
+    return (mode << 16) | (windows & KEPT_ATTRIBUTES);
 }
 
 }  // namespace
 
 struct ArchiveWriter::EntryInfo {
-    FILETIME modified, accessed, created;
-    DWORD externalAttributes;
+    uint32_t modified, accessed, created;   // seconds since 1970, UTC
+    uint32_t externalAttributes;
 };
 
 ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
     if (capacity == 0) return 0;
-    void* bytes = ::VirtualAlloc(0, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    unsigned char* bytes = (unsigned char*)malloc(capacity);
     if (!bytes) return 0;
     ArchiveWriter* writer = new (std::nothrow) ArchiveWriter;
     if (!writer) {
-        ::VirtualFree(bytes, 0, MEM_RELEASE);
+        free(bytes);
         return 0;
     }
-    ArchiveArea area = {(unsigned char*)bytes, capacity, 0, 0, false};
+    ArchiveArea area = {bytes, capacity, 0, 0, false};
     writer->m_area = area;
     zlib_filefunc_def callbacks = {AreaOpen, AreaRead, AreaWrite, AreaTell, AreaSeek,
                                    AreaClose, AreaError, &writer->m_area};
@@ -112,37 +90,55 @@ ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
     return writer;
 }
 
+void ArchiveWriter::SetMemoryEntryTime(uint32_t time) {
+    m_fixedTime = true;
+    m_time = time;
+}
+
+void ArchiveWriter::ClampTimes(uint32_t latest) {
+    m_clamped = true;
+    m_latest = latest;
+}
+
 ArchiveResult ArchiveWriter::AddFromMemory(const char* name, const void* bytes, unsigned length) {
     ArchiveResult result = Refusal(name);
     if (result != ARCHIVE_OK) return result;
     EntryInfo info;
-    ::GetSystemTimeAsFileTime(&info.modified);
+    info.modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
     info.accessed = info.created = info.modified;
-    info.externalAttributes = (DWORD)UNIX_REGULAR_FILE << 16;
+    info.externalAttributes = (uint32_t)UNIX_REGULAR_FILE << 16;
     result = BeginEntry(name, info);
     if (result == ARCHIVE_OK) result = Write(bytes, length);
     if (result == ARCHIVE_OK) result = EndEntry();
     return result;
 }
 
-ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
+ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path, uint64_t* size) {
     ArchiveResult result = Refusal(name);
     if (result != ARCHIVE_OK) return result;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, 0);
-    if (file == INVALID_HANDLE_VALUE) return ARCHIVE_CANNOT_READ;
+    InputFile file;
+    InputFileInfo input;
+    if (!file.Open(path, input)) return ARCHIVE_CANNOT_READ;
     EntryInfo info;
-    DWORD attributes = ::GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES
-        || !::GetFileTime(file, &info.created, &info.accessed, &info.modified)) {
-        result = ARCHIVE_CANNOT_READ;
-    } else {
-        info.externalAttributes = ExternalAttributes(attributes);
-        result = BeginEntry(name, info);
-        if (result == ARCHIVE_OK) result = CopyFileContent(file);
-        if (result == ARCHIVE_OK) result = EndEntry();
+    info.modified = Clamp(input.modified);
+    info.accessed = m_clamped ? info.modified : input.accessed;
+    info.created = m_clamped ? info.modified : input.created;
+    info.externalAttributes = ExternalAttributes(input.attributes);
+    result = BeginEntry(name, info);
+    uint64_t copied = 0;
+    unsigned char buffer[32768];
+    while (result == ARCHIVE_OK) {
+        unsigned read = 0;
+        if (!file.Read(buffer, sizeof(buffer), &read)) {
+            m_broken = true;   // the entry is cut short
+            return ARCHIVE_CANNOT_READ;
+        }
+        if (read == 0) break;
+        copied += read;
+        result = Write(buffer, read);
     }
-    ::CloseHandle(file);
+    if (result == ARCHIVE_OK) result = EndEntry();
+    if (size) *size = copied;
     return result;
 }
 
@@ -159,14 +155,14 @@ ArchiveResult ArchiveWriter::Finish(const unsigned char** bytes, unsigned* lengt
 void ArchiveWriter::Close() {
     // zipClose also releases minizip's state of an archive that broke off.
     if (m_zip) zipClose(m_zip, 0);
-    ::VirtualFree(m_area.bytes, 0, MEM_RELEASE);
+    free(m_area.bytes);
     delete this;
 }
 
 ArchiveResult ArchiveWriter::Refusal(const char* name) const {
     if (!Accepting()) return ARCHIVE_FAILED;
     size_t length = strlen(name);
-    if (length == 0 || length >= MAX_PATH) return ARCHIVE_BAD_NAME;
+    if (length == 0 || length >= 260) return ARCHIVE_BAD_NAME;
     return ARCHIVE_OK;
 }
 
@@ -174,15 +170,15 @@ ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info)
     // Info-ZIP's extended timestamp: the local header carries all three times, the central
     // directory the modification time; the flag byte 7 says all three were recorded.
     unsigned char localExtra[17] = {'U', 'T', 13, 0, 7};
-    Put32(localExtra + 5, UnixTime(info.modified));
-    Put32(localExtra + 9, UnixTime(info.accessed));
-    Put32(localExtra + 13, UnixTime(info.created));
+    PutLittle32(localExtra + 5, info.modified);
+    PutLittle32(localExtra + 9, info.accessed);
+    PutLittle32(localExtra + 13, info.created);
     unsigned char centralExtra[9] = {'U', 'T', 5, 0, 7};
-    Put32(centralExtra + 5, UnixTime(info.modified));
+    PutLittle32(centralExtra + 5, info.modified);
 
     zip_fileinfo fields;
     memset(&fields, 0, sizeof(fields));
-    fields.dosDate = DosDateTime(info.modified);
+    fields.dosDate = DosDateTimeFromUnix(info.modified);
     fields.external_fa = info.externalAttributes;
 
     // minizip derives the flags from the level: 8 gives 0x0002, and a stored entry, given
@@ -197,20 +193,6 @@ ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info)
 
 ArchiveResult ArchiveWriter::Write(const void* bytes, unsigned length) {
     return zipWriteInFileInZip(m_zip, bytes, length) == ZIP_OK ? ARCHIVE_OK : Failure();
-}
-
-ArchiveResult ArchiveWriter::CopyFileContent(HANDLE file) {
-    unsigned char buffer[32768];
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(file, buffer, sizeof(buffer), &read, 0)) {
-            m_broken = true;   // the entry is cut short
-            return ARCHIVE_CANNOT_READ;
-        }
-        if (read == 0) return ARCHIVE_OK;
-        ArchiveResult result = Write(buffer, read);
-        if (result != ARCHIVE_OK) return result;
-    }
 }
 
 ArchiveResult ArchiveWriter::EndEntry() {

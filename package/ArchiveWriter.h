@@ -1,9 +1,10 @@
 #pragma once
-#include <windows.h>
+#include <stdint.h>
 
 // The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
 // area of fixed capacity, with the entry fields every package carries (version made by,
-// "UT" times, Windows and Unix attributes, compression chosen by the entry name).
+// "UT" times, Windows and Unix attributes, compression chosen by the entry name). Entries
+// are added in order; every operation says what failed as a value.
 enum ArchiveResult {
     ARCHIVE_OK,
     ARCHIVE_BAD_NAME,      // empty, or 260 bytes and longer
@@ -27,10 +28,18 @@ public:
     // aside. An archive holds at most capacity - 1 bytes.
     static ArchiveWriter* CreateInMemory(unsigned capacity);
 
+    // For reproducible archives. An entry from memory is timed at `time` (seconds since
+    // 1970, UTC) rather than at the moment of the call.
+    void SetMemoryEntryTime(uint32_t time);
+    // No recorded time lies after `latest`, and an input's access and creation times are
+    // recorded as its modification time, since reading a file changes its access time.
+    void ClampTimes(uint32_t latest);
+
     // Append one entry. After a failed write every later addition fails too, since the
-    // entry it broke off leaves the archive damaged.
+    // entry it broke off leaves the archive damaged. *size, when given, receives the
+    // number of bytes the entry holds.
     ArchiveResult AddFromMemory(const char* name, const void* bytes, unsigned length);
-    ArchiveResult AddFromFile(const char* name, const char* path);
+    ArchiveResult AddFromFile(const char* name, const char* path, uint64_t* size = 0);
 
     // Writes the central directory and the end record. The bytes stay valid until Close;
     // nothing can be added afterwards.
@@ -42,20 +51,25 @@ public:
 private:
     struct EntryInfo;
 
-    ArchiveWriter() : m_zip(0), m_broken(false) {}
+    ArchiveWriter()
+        : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false), m_latest(0) {}
     ~ArchiveWriter() {}
     ArchiveWriter(const ArchiveWriter&);
     ArchiveWriter& operator=(const ArchiveWriter&);
 
     bool Accepting() const { return m_zip && !m_broken; }
     ArchiveResult Refusal(const char* name) const;
+    uint32_t Clamp(uint32_t time) const { return m_clamped && time > m_latest ? m_latest : time; }
     ArchiveResult BeginEntry(const char* name, const EntryInfo& info);
     ArchiveResult Write(const void* bytes, unsigned length);
-    ArchiveResult CopyFileContent(HANDLE file);
     ArchiveResult EndEntry();
     ArchiveResult Failure();
 
     ArchiveArea m_area;
     void* m_zip;      // minizip's zipFile; 0 once finished
     bool m_broken;
+    bool m_fixedTime;
+    uint32_t m_time;
+    bool m_clamped;
+    uint32_t m_latest;
 };

@@ -4,22 +4,10 @@
 
 #include <shlobj.h>
 
-#include "framework/MessageBox.h"
+#include "builder/BuildMessages.h"
 #include "package/PackageBuilder.h"
 
 namespace e2e {
-
-namespace {
-
-// Package builder messages in a test program are failures, recorded instead of shown.
-std::string g_builderMessages;
-int RecordBuilderMessage(const char* text, const char*, UINT) {
-    g_builderMessages += text;
-    g_builderMessages += "\n";
-    return IDOK;
-}
-
-}  // namespace
 
 // Inside the test's own prefix, so that parallel test runs never share it.
 std::string Work() {
@@ -90,7 +78,7 @@ const ShippedFiles& Shipped() {
 
 
 // Writes the installer as the builder's Create does and returns its path.
-std::string BuildInstaller(const Project& project, const std::string& exeName,
+std::string BuildInstaller(const Product& project, const std::string& exeName,
                            const char* windowsVersion) {
     const ShippedFiles& files = Shipped();
     std::string base = exeName.substr(0, exeName.size() - 4);
@@ -114,11 +102,8 @@ std::string BuildInstaller(const Project& project, const std::string& exeName,
     builder.SetTargetOsMask(project.mask);
     std::string output = folder + "out\\" + exeName;
     builder.SetOutputPath(output.c_str());
-    g_builderMessages.clear();
-    SetMessageSink(RecordBuilderMessage);
-    bool built = builder.Build();
-    SetMessageSink(0);
-    EXPECT_TRUE(built) << g_builderMessages;
+    BuildResult built = builder.Build();
+    EXPECT_TRUE(built.Succeeded()) << BuildFailureMessage(built).c_str();
     SetWindowsVersionFor(exeName, windowsVersion);
     return output;
 }

@@ -34,7 +34,7 @@ struct ShippedFiles {
 
 const ShippedFiles& Shipped();
 
-struct Project {
+struct Product {
     std::string name = "Demo";
     std::string caption = "Demo web site";
     std::string url = "http://example.test/demo";
@@ -45,7 +45,7 @@ struct Project {
 };
 
 // Writes the installer as the builder's Create does and returns its path.
-std::string BuildInstaller(const Project& project, const std::string& exeName,
+std::string BuildInstaller(const Product& project, const std::string& exeName,
                            const char* windowsVersion = "winxp");
 
 // One run of an installer and what a user sees of its wizard.

@@ -13,7 +13,7 @@
 #include "UiDriver.h"
 
 #include "InstallerFixture.h"
-#include "framework/MessageBox.h"
+#include "builder/BuildMessages.h"
 #include "package/PackageBuilder.h"
 
 namespace {
@@ -30,7 +30,7 @@ const char* const kReady = "Ready to Install";
 class InstallerTest : public ::testing::Test {};
 
 TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
-    Project project;
+    Product project;
     std::string path = BuildInstaller(project, "DemoSetup.exe");
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Demo Setup"));
@@ -168,6 +168,52 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
 }
 
+// Installers that the command tarnwick wrote on Linux from the demo project, as they are
+// and signed with osslsigncode (tests/cli/check_command.py leaves them in the folder that
+// TARNWICK_COMMAND_INSTALLERS names), install like every other.
+class CommandInstallerTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CommandInstallerTest, InstallerWrittenByTheCommandInstalls) {
+    char folder[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_COMMAND_INSTALLERS", folder, MAX_PATH))
+        GTEST_SKIP() << "TARNWICK_COMMAND_INSTALLERS names no folder";
+    std::string exeName = GetParam();
+    std::string path = ui::MakeFreshFolder(Work() + "command") + exeName;
+    ASSERT_TRUE(::CopyFileA((std::string(folder) + "\\" + exeName).c_str(), path.c_str(), FALSE));
+    SetWindowsVersionFor(exeName, "winxp");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+    EXPECT_EQ(kWelcome, installer.PageTitle());
+    EXPECT_EQ("Demo web site", installer.PageText(1005));
+    installer.Press(kNext);
+    EXPECT_EQ(kLicense, installer.PageTitle());
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+    installer.Press(kNext);
+    EXPECT_EQ(kInfo, installer.PageTitle());
+    installer.Press(kNext);
+    EXPECT_EQ(kDestination, installer.PageTitle());
+    installer.Press(kNext);
+    installer.Press(kNext);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Demo has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+
+    const std::string demo = ui::OwnFolder() + "..\\demo\\";
+    const std::string target = "c:\\Program Files\\Demo\\";
+    for (const char* name : {"Demo.exe", "DemoTool.dll", "readme.txt"}) {
+        std::string shipped, installed;
+        ASSERT_TRUE(ui::ReadFileBytes(demo + name, shipped)) << name;
+        EXPECT_TRUE(ui::ReadFileBytes(target + name, installed) && installed == shipped) << name;
+    }
+    EXPECT_EQ(ReadText(demo + "license.txt"), ReadText(target + "license.txt"));
+    EXPECT_EQ(ReadText(demo + "info.txt"), ReadText(target + "info.txt"));
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Demo.lnk"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Command, CommandInstallerTest,
+                         ::testing::Values("DemoSetup.exe", "SignedSetup.exe"));
+
 // The pages Next walks from Welcome to Destination and Back walks home again, for each
 // combination of license and information text.
 struct RoutingCase {
@@ -188,7 +234,7 @@ TEST_F(InstallerTest, RoutesAroundPagesWithoutText) {
     };
     for (const RoutingCase& c : cases) {
         SCOPED_TRACE(c.exeName);
-        Project project;
+        Product project;
         if (!c.license) project.license.clear();
         if (!c.info) project.info.clear();
         project.withFiles = false;
@@ -253,7 +299,7 @@ TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.exeName);
-        Project project;
+        Product project;
         project.name = "Demo";
         project.mask = c.mask;
         std::string path = BuildInstaller(project, c.exeName, c.windowsVersion);
@@ -273,7 +319,7 @@ TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
 }
 
 TEST_F(InstallerTest, RunningProgramKeepsTheUserOnWelcome) {
-    Project project;
+    Product project;
     project.name = "Busy";
     std::string path = BuildInstaller(project, "BusySetup.exe");
     // The product's program, running from where the installer was built.
@@ -309,7 +355,7 @@ void GoToDestination(Installer& installer) {
 }
 
 TEST_F(InstallerTest, FolderThatCannotBeMadeStopsFinishUntilCorrected) {
-    Project project;
+    Product project;
     project.name = "Retry";
     std::string path = BuildInstaller(project, "RetrySetup.exe");
     // A file stands where a folder of the path would have to be.
@@ -370,7 +416,7 @@ TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
 }
 
 TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
-    Project project;
+    Product project;
     project.name = "Browse";
     project.withFiles = false;
     Installer installer;
@@ -396,7 +442,7 @@ TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
 // A file the installer cannot write: the completion message says so instead of
 // claiming success, and the rest is installed.
 TEST_F(InstallerTest, CompletionMessageNamesWhatFailed) {
-    Project project;
+    Product project;
     project.name = "Held";
     std::string path = BuildInstaller(project, "HeldSetup.exe");
     std::string target = ui::MakeFreshFolder(Work() + "held");
@@ -426,7 +472,7 @@ TEST_F(InstallerTest, CancelOnAnyPageLeavesNothingBehind) {
     const char* const pages[] = {"Welcome", kLicense, kInfo, kDestination, kTasks, kReady};
     for (int stop = 0; stop < 6; ++stop) {
         SCOPED_TRACE(pages[stop]);
-        Project project;
+        Product project;
         project.name = "Cancel" + std::to_string(stop);
         std::string exeName = project.name + "Setup.exe";
         std::string path = BuildInstaller(project, exeName);
@@ -466,7 +512,7 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.exeName);
-        Project project;
+        Product project;
         project.caption = c.caption;
         project.url = c.url;
         project.withFiles = false;
@@ -540,7 +586,7 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     builder.SetTargetOsMask(0x380);
     std::string path = ui::MakeFreshFolder(Work() + "demo") + "DemoSetup.exe";
     builder.SetOutputPath(path.c_str());
-    ASSERT_TRUE(builder.Build());
+    ASSERT_TRUE(builder.Build().Succeeded());
     SetWindowsVersionFor("DemoSetup.exe", "winxp");
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Demo Setup"));
