@@ -1,6 +1,5 @@
 #include "UninstallRecord.h"
 
-#include <windows.h>
 #include <string.h>
 
 static const char kHeader[] = "Tarnwick uninstall record 1\r\n";

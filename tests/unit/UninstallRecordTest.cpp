@@ -18,7 +18,7 @@ std::vector<std::string> Items(const UninstallRecord& record) {
     return items;
 }
 
-TEST(UninstallRecordTest, ItemsReadBackInOrderEachOnce) {
+TEST(UninstallRecord, ItemsReadBackInOrderEachOnce) {
     UninstallRecord record;
     record.Add(RECORD_PRODUCT, "Demo");
     record.Add(RECORD_DESTINATION, "C:\\Some Folder\\Demo");
@@ -44,7 +44,7 @@ TEST(UninstallRecordTest, ItemsReadBackInOrderEachOnce) {
     EXPECT_EQ(expected, Items(copy));
 }
 
-TEST(UninstallRecordTest, TextOutOfFormIsRefused) {
+TEST(UninstallRecord, TextOutOfFormIsRefused) {
     const std::string header = "Tarnwick uninstall record 1\r\n";
     const struct {
         std::string text;

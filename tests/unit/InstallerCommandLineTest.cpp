@@ -18,7 +18,7 @@ struct LineCase {
 
 const int kAll = TASK_DESKTOP | TASK_START_MENU | TASK_STARTUP;
 
-TEST(CommandLineTest, EachLineAsksForWhatItSays) {
+TEST(InstallerCommandLine, EachLineAsksForWhatItSays) {
     const LineCase cases[] = {
         {"", true, false, false, 0, -1, ""},
         {"   ", true, false, false, 0, -1, ""},
@@ -68,7 +68,7 @@ TEST(CommandLineTest, EachLineAsksForWhatItSays) {
     }
 }
 
-TEST(CommandLineTest, ProgramNameIsSkippedQuotedOrNot) {
+TEST(InstallerCommandLine, ProgramNameIsSkippedQuotedOrNot) {
     const struct {
         const char* line;
         const char* arguments;
