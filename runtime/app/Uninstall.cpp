@@ -1,6 +1,6 @@
 #include "Uninstall.h"
 
-#include "framework/MessageBox.h"
+#include "runtime/app/Messages.h"
 #include "runtime/install/InstallLog.h"
 #include "runtime/install/ProcessFinder.h"
 #include "runtime/uninstall/Removal.h"
@@ -14,11 +14,6 @@ const char kUsage[] =
     "/LOG=file\twrite every step into the file";
 
 const char kUninstallerName[] = "Uninstall.exe";
-
-// A message with one name in it, unless the run is silent; the button pressed.
-int Say(bool silent, const char* format, const char* name, UINT type = MB_OK) {
-    return silent ? IDYES : ShowMessage(String::Format(format, name).c_str(), type);
-}
 
 }  // namespace
 
@@ -35,10 +30,7 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
     String product = record.Find(RECORD_PRODUCT);
     const char* name = product.c_str();
     InstallLog log;
-    if (!line.logPath.IsEmpty() && !log.Open(line.logPath.c_str())) {
-        Say(silent, "Could not create the log file %s.", line.logPath.c_str());
-        return EXIT_BAD_COMMAND_LINE;
-    }
+    if (!OpenLog(log, line)) return EXIT_BAD_COMMAND_LINE;
     log.Line("Removing ", name, " from ", folder.c_str());
 
     if (Say(silent, "Do you want to remove %s and all of its components from your computer?",
