@@ -3,7 +3,7 @@
 #include "framework/MessageBox.h"
 #include "package/TargetOsMask.h"
 #include "runtime/install/WinVer.h"
-#include "runtime/pages/PageIds.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
 InstallWizard::InstallWizard(HWND parent) : WizardDialog(TEMPLATE_ID, parent) {}

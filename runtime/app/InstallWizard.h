@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/String.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/pages/DestinationPage.h"
 #include "runtime/pages/InfoPage.h"
 #include "runtime/pages/LicensePage.h"
@@ -12,7 +13,7 @@
 // does not allow, and steps through the six pages.
 class InstallWizard : public WizardDialog {
 public:
-    enum { TEMPLATE_ID = 131, PLACEHOLDER_ID = 1010, REFUSED = 5, DAMAGED = IDABORT };
+    enum { TEMPLATE_ID = IDD_WIZARD, PLACEHOLDER_ID = IDC_PAGE_PLACE, REFUSED = 5, DAMAGED = IDABORT };
 
     explicit InstallWizard(HWND parent = 0);
 

@@ -4,11 +4,15 @@
 #include <shellapi.h>
 #include <string.h>
 
+#include "framework/StartProgram.h"
+
 namespace {
 
 const int kOpenedWithoutAction = 36;
 // An address that no way of opening may run (SE_ERR_ACCESSDENIED).
 const int kRefusedAddress = 5;
+// The registered browser was started (above 32, as WinExec reports it).
+const int kStartedBrowser = 33;
 const int kHoverInterval = 100;
 const int kRegistryValueSize = 260;
 // The help program's hand cursor, on systems older than IDC_HAND.
@@ -113,7 +117,8 @@ void HyperLink::LoadHandCursor() {
     UINT length = ::GetWindowsDirectoryA(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     lstrcatA(path, "\\winhlp32.exe");
-    HMODULE helper = ::LoadLibraryA(path);
+    // Only its resources are wanted: as a data file its code and imports stay unloaded.
+    HMODULE helper = ::LoadLibraryExA(path, 0, LOAD_LIBRARY_AS_DATAFILE);
     if (!helper) return;
     HCURSOR hand = ::LoadCursorA(helper, MAKEINTRESOURCEA(kHelpHandCursor));
     if (hand) {
@@ -207,7 +212,10 @@ int HyperLink::OpenUrl(const char* address, int showCommand, bool newWindow) {
     documentClass += "\\shell\\open\\command";
     if (ReadClassesRootDefault(documentClass.c_str(), openCommand) != 0) return result;
     if (!MakeBrowserCommand(openCommand.c_str(), address, command)) return result;
-    return (int)::WinExec(command.c_str(), showCommand);
+    String program;
+    if (!ProgramOfCommand(command.c_str(), program)) return result;
+    return StartProgram(program.c_str(), command.c_str(), showCommand) ? kStartedBrowser
+                                                                         : result;
 }
 
 int HyperLink::ReadClassesRootDefault(const char* key, String& value) {
@@ -226,6 +234,39 @@ int HyperLink::ReadClassesRootDefault(const char* key, String& value) {
     buffer[size < kRegistryValueSize ? size : kRegistryValueSize] = 0;
     value.ReleaseBuffer();
     return 0;
+}
+
+namespace {
+
+bool IsFullPath(const char* path) {
+    bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                 (path[2] == '\\' || path[2] == '/');
+    return drive || (path[0] == '\\' && path[1] == '\\');
+}
+
+bool IsFile(const String& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+bool HyperLink::ProgramOfCommand(const char* command, String& program) {
+    while (*command == ' ' || *command == '\t') ++command;
+    if (*command == '"') {
+        const char* end = strchr(command + 1, '"');
+        if (!end) return false;
+        program.Assign(command + 1, (int)(end - command - 1));
+        return IsFullPath(program.c_str());
+    }
+    if (!IsFullPath(command)) return false;
+    for (const char* end = command;; ++end) {
+        if (*end && *end != ' ' && *end != '\t') continue;
+        String candidate(command, (int)(end - command));
+        if (IsFile(candidate)) { program = candidate; return true; }
+        if (IsFile(candidate + ".exe")) { program = candidate + ".exe"; return true; }
+        if (!*end) return false;
+    }
 }
 
 bool HyperLink::MakeBrowserCommand(const char* openCommand, const char* address,

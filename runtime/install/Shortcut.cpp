@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "framework/MessageBox.h"
+#include "runtime/install/KnownFolders.h"
 #include "package/MakeSurePathExists.h"
 
 enum { CSIDL_START_MENU_PROGRAMS = 2 };
@@ -28,7 +29,7 @@ String GetSpecialFolderPath(int csidl) {
 
 void CreateShortcut(const char* target, const char* linkName, const char* workingFolder,
                     const char* description, int csidl) {
-    String folder = GetSpecialFolderPath(csidl);
+    String folder = GetSpecialFolderPath(ShortcutFolderFor(csidl));
     // Without a file-system folder the link would land in the root of the current drive.
     if (folder.IsEmpty()) return;
     String linkBase = folder + "\\" + linkName;

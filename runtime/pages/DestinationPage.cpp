@@ -5,23 +5,26 @@
 #include "framework/Application.h"
 #include "framework/MessageBox.h"
 #include "package/MakeSurePathExists.h"
-#include "runtime/pages/PageIds.h"
+#include "runtime/install/KnownFolders.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
 DestinationPage::DestinationPage() : WizardPage(DESTINATION_PAGE_ID) {}
 
 void DestinationPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_questionText);
-    dx.Control(1023, m_folderText);
-    dx.Control(1017, m_folderEdit);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_DESTINATION_QUESTION, m_questionText);
+    dx.Control(IDC_DESTINATION_FOLDER_TEXT, m_folderText);
+    dx.Control(IDC_DESTINATION_EDIT, m_folderEdit);
 }
 
 bool DestinationPage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
     String name = g_packageReader.GetProductName();
-    m_folderEdit.SetText(("c:\\Program Files\\" + name).c_str());
+    // The system's Program Files folder of the main program's kind.
+    String programFiles = GetProgramFilesFolder(g_packageReader.IsMainProgram64Bit());
+    m_folderEdit.SetText((programFiles + "\\" + name).c_str());
     m_questionText.SetText(("Where should " + name + " be installed?").c_str());
     m_folderText.SetText(("Setup will install " + name + " into the following folder.").c_str());
     return true;
@@ -29,7 +32,7 @@ bool DestinationPage::OnInitDialog() {
 
 bool DestinationPage::OnCommand(int id, int code, HWND control) {
     static const Command<DestinationPage> commands[] = {
-        {1021, BN_CLICKED, &DestinationPage::OnBrowse},
+        {IDC_DESTINATION_BROWSE, BN_CLICKED, &DestinationPage::OnBrowse},
     };
     if (RunCommand(this, commands, id, code)) return true;
     return WizardPage::OnCommand(id, code, control);

@@ -1,13 +1,13 @@
 #include "InfoPage.h"
 
-#include "runtime/pages/PageIds.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
 InfoPage::InfoPage() : WizardPage(INFO_PAGE_ID) {}
 
 void InfoPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Text(1017, m_text);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Text(IDC_INFO_TEXT, m_text);
 }
 
 bool InfoPage::OnInitDialog() {

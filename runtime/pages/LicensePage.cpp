@@ -1,16 +1,16 @@
 #include "LicensePage.h"
 
 #include "framework/MessageBox.h"
-#include "runtime/pages/PageIds.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
-enum { ACCEPT_ID = 1011, DECLINE_ID = 1012 };
+enum { ACCEPT_ID = IDC_ACCEPT, DECLINE_ID = IDC_DECLINE };
 
 LicensePage::LicensePage() : WizardPage(LICENSE_PAGE_ID) {}
 
 void LicensePage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Text(1017, m_text);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Text(IDC_LICENSE_TEXT, m_text);
 }
 
 bool LicensePage::OnInitDialog() {

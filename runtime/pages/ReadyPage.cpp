@@ -2,14 +2,14 @@
 
 #include "framework/MessageBox.h"
 #include "runtime/install/InstallReport.h"
-#include "runtime/pages/PageIds.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
 ReadyPage::ReadyPage() : WizardPage(READY_PAGE_ID) {}
 
 void ReadyPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_introText);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_READY_INTRO, m_introText);
 }
 
 bool ReadyPage::OnInitDialog() {

@@ -1,15 +1,15 @@
 #include "TasksPage.h"
 
-#include "runtime/pages/PageIds.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
 TasksPage::TasksPage() : WizardPage(TASKS_PAGE_ID) {}
 
 void TasksPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_desktopBox);
-    dx.Control(1023, m_startMenuBox);
-    dx.Control(1024, m_startupBox);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_TASK_DESKTOP, m_desktopBox);
+    dx.Control(IDC_TASK_START_MENU, m_startMenuBox);
+    dx.Control(IDC_TASK_STARTUP, m_startupBox);
 }
 
 bool TasksPage::OnInitDialog() {

@@ -1,15 +1,15 @@
 #include "WelcomePage.h"
 
 #include "framework/MessageBox.h"
-#include "runtime/pages/PageIds.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/reader/PackageReader.h"
 
 WelcomePage::WelcomePage() : WizardPage(WELCOME_PAGE_ID) {}
 
 void WelcomePage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_introText);
-    dx.Control(1005, m_webLink);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_WELCOME_INTRO, m_introText);
+    dx.Control(IDC_WEB_LINK, m_webLink);
 }
 
 bool WelcomePage::OnInitDialog() {

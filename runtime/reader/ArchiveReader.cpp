@@ -117,6 +117,20 @@ bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
     return ok;
 }
 
+bool ArchiveReader::ReadEntryStart(int index, void* buffer, unsigned& length) {
+    if (!GoToEntry(index) || !IsReadableMethod()) return false;
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
+    unsigned done = 0;
+    while (done < length) {
+        int read = unzReadCurrentFile(m_zip, (char*)buffer + done, length - done);
+        if (read <= 0) break;
+        done += (unsigned)read;
+    }
+    unzCloseCurrentFile(m_zip);
+    length = done;
+    return true;
+}
+
 bool ArchiveReader::SetBaseFolder(const char* folder) {
     m_baseFolder[0] = 0;
     size_t length = strlen(folder);

@@ -36,6 +36,10 @@ public:
     // bytes; false when the data is corrupt, fails its CRC or has another size.
     bool ExtractToMemory(int index, void* buffer, unsigned length);
 
+    // Inflates the first bytes of the entry, at most `length`, into `buffer` and sets
+    // `length` to how many there were (no CRC: the entry is not read to its end).
+    bool ReadEntryStart(int index, void* buffer, unsigned& length);
+
     // Keeps the folder that ExtractToFile writes into, adding "\" when it ends in neither
     // "\" nor "/". False, keeping no folder, for one longer than 259 characters.
     bool SetBaseFolder(const char* folder);

@@ -45,6 +45,9 @@ public:
 
     static void RegisterComServer(String path);
 
+    // True when the main program (ProductName + ".exe") is shipped as a 64-bit image.
+    bool IsMainProgram64Bit();
+
 private:
     PackageReader(const PackageReader&);
     PackageReader& operator=(const PackageReader&);

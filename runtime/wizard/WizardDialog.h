@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/Dialog.h"
+#include "runtime/RuntimeIds.h"
 #include "WizardPage.h"
 
 // A top-level dialog with the buttons Back, Next, Finish and Cancel and one page at a
@@ -7,7 +8,7 @@
 // were added but does not own them.
 class WizardDialog : public Dialog {
 public:
-    enum { BACK_ID = 12323, NEXT_ID = 12324, FINISH_ID = 12325 };
+    enum { BACK_ID = IDC_WIZARD_BACK, NEXT_ID = IDC_WIZARD_NEXT, FINISH_ID = IDC_WIZARD_FINISH };
 
     WizardDialog(int templateId, HWND parent = 0);
     virtual ~WizardDialog();

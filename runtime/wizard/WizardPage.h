@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/Dialog.h"
 #include "framework/GdiObject.h"
+#include "runtime/RuntimeIds.h"
 
 class WizardDialog;
 
@@ -14,7 +15,7 @@ class WizardPage : public Dialog {
 public:
     explicit WizardPage(int dialogId, HWND parent = 0);
 
-    enum { TITLE_ID = 1018, WEB_LINK_ID = 1005 };
+    enum { TITLE_ID = IDC_PAGE_TITLE, WEB_LINK_ID = IDC_WEB_LINK };
 
 protected:
     // false abandons showing the page (its window stays created).

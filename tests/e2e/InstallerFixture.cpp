@@ -29,13 +29,26 @@ bool Exists(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// What the shipped COM server logged: "register <path>" and "unregister <path>" lines.
 std::string ComServerLog() {
     char temp[MAX_PATH] = "";
     ::GetTempPathA(MAX_PATH, temp);
     std::string bytes;
     ui::ReadFileBytes(std::string(temp) + "ComServer.log", bytes);
     return bytes;
+}
+
+std::string ComServerLine(const std::string& start) {
+    std::string log = ComServerLog();
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        if (end == std::string::npos) break;
+        if (end - at >= start.size() &&
+            ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, log.c_str() + at,
+                             (int)start.size(), start.c_str(), (int)start.size()) == CSTR_EQUAL)
+            return log.substr(at, end - at);
+        at = end + 2;
+    }
+    return "";
 }
 
 std::string SpecialFolder(int csidl) {

@@ -19,8 +19,12 @@ std::string Work();
 bool WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
-// What the shipped COM server logged: "register <path>" and "unregister <path>" lines.
+// What the shipped COM server logged: "register <library> <program>" and
+// "unregister <library> <program>" lines.
 std::string ComServerLog();
+// The line of the server's log that starts with `start` (compared without regard to
+// case, as Windows compares paths), or "" while there is none.
+std::string ComServerLine(const std::string& start);
 std::string SpecialFolder(int csidl);
 // Windows version the prefix reports to one program, by its file name.
 void SetWindowsVersionFor(const std::string& exeName, const char* version);

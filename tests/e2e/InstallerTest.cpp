@@ -11,6 +11,7 @@
 
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
+#include "builder/BuilderIds.h"
 
 #include "InstallerFixture.h"
 #include "builder/BuildMessages.h"
@@ -70,7 +71,8 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     EXPECT_EQ(kDestination, installer.PageTitle());
     EXPECT_EQ("Where should Demo be installed?", installer.PageText(1022));
     EXPECT_EQ("Setup will install Demo into the following folder.", installer.PageText(1023));
-    EXPECT_EQ("c:\\Program Files\\Demo", installer.PageText(1017));
+    // The system's Program Files folder (for this 32-bit program), not a fixed "c:\\".
+    EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Demo", installer.PageText(1017));
     EXPECT_EQ("BN-", installer.States());
 
     installer.Press(kNext);
@@ -115,9 +117,8 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\Demo\\Demo.lnk"));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + "\\Demo.lnk"));
     // The registration runs on its own; the server logs it when it has.
-    EXPECT_TRUE(ui::WaitUntil([&] {
-        return ComServerLog().find("register " + target + "tool.dll\r\n") != std::string::npos;
-    })) << ComServerLog();
+    EXPECT_TRUE(ui::WaitUntil([&] { return !ComServerLine("register " + target + "tool.dll ").empty(); }))
+        << ComServerLog();
 }
 
 // The whole way a product takes: the builder's Create writes the installer from a stored
@@ -141,7 +142,9 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ASSERT_TRUE(builder.Start(builderExe));
         HWND dialog = ui::WaitForTopWindow(builder.Id(), "Create Setup");
         ASSERT_TRUE(dialog);
-        ui::Click(ui::Item(dialog, 1002));
+        // The stored project allows XP; the author ticks Windows 10 as well.
+        ASSERT_TRUE(ui::ClickAndWait(ui::Item(dialog, IDC_VERSION_10)));
+        ui::Click(ui::Item(dialog, IDC_CREATE));
         ui::MessageBoxView box = {};
         ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
         EXPECT_EQ(output + " successfully created from 2 files.", box.text);
@@ -149,7 +152,8 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ui::Click(ui::Item(dialog, IDCANCEL));
         EXPECT_TRUE(builder.WaitForExit());
     }
-    SetWindowsVersionFor("BuiltSetup.exe", "winxp");
+    EXPECT_NE(std::string::npos, ReadText(folder + "CreateSetup.ini").find("winver=8320\r\n"));
+    SetWindowsVersionFor("BuiltSetup.exe", "win10");
     Installer installer;
     ASSERT_TRUE(installer.Start(output, "Built Setup"));
     EXPECT_EQ("Built site", installer.PageText(1005));
@@ -165,7 +169,9 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     EXPECT_TRUE(installer.Ends());
     EXPECT_EQ("Built license", ReadText("c:\\Program Files\\Built\\license.txt"));
     EXPECT_EQ("read me\r\n", ReadText("c:\\Program Files\\Built\\readme.txt"));
-    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    // Elevated (as every Wine process is) on Windows 10: the all-users desktop.
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
 }
 
 // Installers that the command tarnwick wrote on Linux from the demo project, as they are
@@ -283,27 +289,47 @@ HWND OtherVisibleWindow(DWORD processId, HWND except) {
     return search.found;
 }
 
-struct RefusalCase {
+struct VersionCase {
     const char* exeName;
     const char* windowsVersion;  // 0: Wine's default, Windows 7
     int mask;
-    const char* message;
+    const char* message;  // 0: allowed, the wizard opens
 };
 
 TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
-    const RefusalCase cases[] = {
+    const int kOldBoxes = 0x3F7;  // every box a project written before Windows 7 could tick
+    const VersionCase cases[] = {
         // Wine's win98 reports build 2222, the Second Edition.
         {"XpOnlyOn98.exe", "win98", 0x80, "Demo cannot be installed on Windows 98 SE."},
-        {"AllOnWin7.exe", 0, 0x3F7, "Demo cannot be installed on unknown Windows version."},
         {"NoneOnXp.exe", "winxp", 0, "Demo cannot be installed on Windows XP."},
+        {"VistaOnVista.exe", "vista", 0x200, 0},
+        // Each newer family is allowed by its own bit and by nothing else.
+        {"SevenOnWin7.exe", 0, 0x400, 0},
+        {"OldOnWin7.exe", 0, kOldBoxes, "Demo cannot be installed on Windows 7."},
+        {"EightOnWin8.exe", "win8", 0x800, 0},
+        {"AllButEightOnWin8.exe", "win8", 0x7FFF & ~0x800, "Demo cannot be installed on Windows 8."},
+        {"EightOneOnWin81.exe", "win81", 0x1000, 0},
+        {"EightOnWin81.exe", "win81", 0x800, "Demo cannot be installed on Windows 8.1."},
+        {"TenOnWin10.exe", "win10", 0x2000, 0},
+        {"ElevenOnWin10.exe", "win10", 0x4000, "Demo cannot be installed on Windows 10."},
+        // An old project (XP and Vista) answers as before, with the system's real name.
+        {"XpVistaOnWin10.exe", "win10", 0x280, "Demo cannot be installed on Windows 10."},
     };
-    for (const RefusalCase& c : cases) {
+    for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.exeName);
         Product project;
         project.name = "Demo";
         project.mask = c.mask;
+        project.withFiles = false;
         std::string path = BuildInstaller(project, c.exeName, c.windowsVersion);
         Installer installer;
+        if (!c.message) {
+            ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+            EXPECT_EQ(kWelcome, installer.PageTitle());
+            installer.Press(IDCANCEL);
+            EXPECT_TRUE(installer.Ends());
+            continue;
+        }
         ASSERT_TRUE(installer.Process().Start(path));
         ui::MessageBoxView box = {};
         ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
@@ -415,6 +441,18 @@ TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
     EXPECT_TRUE(installer.Ends());
 }
 
+// Presses Browse on the Destination page; the folder dialog that opens, or 0.
+HWND OpenFolderDialog(Installer& installer) {
+    ui::Click(installer.PageItem(1021));
+    HWND folders = 0;
+    ui::WaitUntil([&] {
+        for (HWND w : ui::TopWindows(installer.Process().Id()))
+            if (w != installer.Wizard()) folders = w;
+        return folders != 0;
+    });
+    return folders;
+}
+
 TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
     Product project;
     project.name = "Browse";
@@ -422,14 +460,9 @@ TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
     Installer installer;
     ASSERT_TRUE(installer.Start(BuildInstaller(project, "BrowseSetup.exe"), "Browse Setup"));
     GoToDestination(installer);
-    EXPECT_EQ("c:\\Program Files\\Browse", installer.PageText(1017));
-    ui::Click(installer.PageItem(1021));
-    HWND folders = 0;
-    ASSERT_TRUE(ui::WaitUntil([&] {
-        for (HWND w : ui::TopWindows(installer.Process().Id()))
-            if (w != installer.Wizard()) folders = w;
-        return folders != 0;
-    }));
+    EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Browse", installer.PageText(1017));
+    HWND folders = OpenFolderDialog(installer);
+    ASSERT_TRUE(folders);
     EXPECT_TRUE(ui::IsVisible(folders));
     EXPECT_EQ(installer.Wizard(), ::GetWindow(folders, GW_OWNER));
     ui::PostCommand(folders, IDCANCEL);
@@ -534,6 +567,141 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
     }
 }
 
+bool IsWow64() {
+    BOOL wow64 = FALSE;
+    return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = (char)tolower((unsigned char)c);
+    return text;
+}
+
+// A product whose main program and COM server are both 32-bit or both 64-bit, installed
+// on 64-bit Windows 10 with every shortcut: the folder proposed, the folders the shortcuts
+// land in, and which Regsvr32 registered the server.
+TEST_F(InstallerTest, OnWindows64ProgramsGoWhereTheirKindBelongs) {
+    if (!IsWow64()) GTEST_SKIP() << "needs a 64-bit Windows";
+    char programW6432[MAX_PATH] = "";
+    ASSERT_TRUE(::GetEnvironmentVariableA("ProgramW6432", programW6432, MAX_PATH));
+    const struct {
+        const char* name;
+        const char* program;
+        const char* server;
+        std::string folder;
+        const char* registeredBy;
+    } cases[] = {
+        {"Demo32", "ShippedProgram.exe", "ComServer.dll",
+         SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Demo32", "\\syswow64\\regsvr32.exe"},
+        {"Demo64", "ShippedProgram64.exe", "ComServer64.dll",
+         std::string(programW6432) + "\\Demo64", "\\system32\\regsvr32.exe"},
+    };
+    EXPECT_NE(Lower(cases[0].folder), Lower(cases[1].folder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input = ui::MakeFreshFolder(Work() + c.name);
+        ui::CopyProgram(ui::OwnFolder() + c.program, input, std::string(c.name) + ".exe");
+        ui::CopyProgram(ui::OwnFolder() + c.server, input, "tool.dll");
+        PackageBuilder builder;
+        builder.SetProjectName(c.name);
+        builder.AddFile((input + c.name + ".exe").c_str());
+        builder.AddFile((input + "tool.dll").c_str());
+        builder.SetTargetOsMask(0x2000);
+        std::string exeName = std::string(c.name) + "Setup.exe";
+        std::string output = input + "out\\" + exeName;
+        builder.SetOutputPath(output.c_str());
+        ASSERT_TRUE(builder.Build().Succeeded());
+        SetWindowsVersionFor(exeName, "win10");
+
+        Installer installer;
+        ASSERT_TRUE(installer.Start(output, std::string(c.name) + " Setup"));
+        installer.Press(kNext);
+        ASSERT_EQ(kDestination, installer.PageTitle());
+        EXPECT_EQ(c.folder, installer.PageText(1017));
+        installer.Press(kNext);
+        ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1023)));
+        ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1024)));
+        installer.Press(kNext);
+        ui::MessageBoxView done = installer.PressForMessage(kFinish);
+        EXPECT_EQ("Installation of " + std::string(c.name) + " has been successfully completed.",
+                  done.text);
+        EXPECT_TRUE(installer.Ends());
+
+        std::string target = c.folder + "\\";
+        EXPECT_TRUE(Exists(target + c.name + ".exe"));
+        // Elevated on Vista and later: the all-users folders, not the user's own.
+        std::string link = std::string("\\") + c.name + ".lnk";
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + link));
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + "\\" + c.name + link));
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_STARTUP) + link));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + link));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\" + c.name));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + link));
+        std::string registered = "register " + target + "tool.dll ";
+        EXPECT_TRUE(ui::WaitUntil([&] { return !ComServerLine(registered).empty(); }))
+            << ComServerLog();
+        std::string registrar = Lower(ComServerLine(registered));
+        EXPECT_NE(std::string::npos, registrar.find(c.registeredBy)) << registrar;
+    }
+}
+
+// Which copy of a DLL Wine loads for one program: "native,builtin" makes it look for the
+// DLL where Windows would (the program's folder first) before taking its own.
+void PreferNativeDllFor(const std::string& exeName, const char* dll) {
+    std::string key = "Software\\Wine\\AppDefaults\\" + exeName + "\\DllOverrides";
+    HKEY handle;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &handle,
+                          0) != ERROR_SUCCESS)
+        return;
+    const char value[] = "native,builtin";
+    ::RegSetValueExA(handle, dll, 0, REG_SZ, (const BYTE*)value, sizeof value);
+    ::RegCloseKey(handle);
+}
+
+// An installer started from a downloads folder full of DLLs named like system DLLs, worked
+// from start to Finish with the folder dialog and the web link: none of them is loaded.
+// The names are those the installer, its folder dialog and its web link load (seen under
+// Wine) that Windows does not protect as known DLLs.
+TEST_F(InstallerTest, PlantedDllsBesideTheInstallerAreNotLoaded) {
+    const char* const planted[] = {"comctl32", "uxtheme", "msimg32"};
+    RegisterRecordingBrowser();
+    Product project;
+    project.name = "Planted";
+    std::string path = BuildInstaller(project, "PlantedSetup.exe");
+    std::string downloads = path.substr(0, path.rfind('\\') + 1);
+    for (const char* name : planted) {
+        ASSERT_TRUE(::CopyFileA((ui::OwnFolder() + "PlantedLibrary.dll").c_str(),
+                                (downloads + name + ".dll").c_str(), FALSE));
+        PreferNativeDllFor("PlantedSetup.exe", name);
+    }
+
+    // The walk from start to Finish; a planted DLL that was loaded may keep it from
+    // getting far, and the markers are looked at in any case.
+    Installer installer;
+    [&] {
+        ASSERT_TRUE(installer.Start(path, "Planted Setup"));
+        ClearRecordedLaunches();
+        ui::ClickAt(installer.PageItem(1005));
+        EXPECT_NE("", std::string(WaitForRecordedLaunch().c_str()));
+        GoToDestination(installer);
+        HWND folders = OpenFolderDialog(installer);
+        ASSERT_TRUE(folders);
+        ui::PostCommand(folders, IDCANCEL);
+        EXPECT_TRUE(ui::WaitForWindowGone(folders));
+        std::string target = ui::MakeFreshFolder(Work() + "planted target");
+        ui::SetText(installer.PageItem(1017), target);
+        installer.Press(kNext);
+        installer.Press(kNext);
+        ui::MessageBoxView done = installer.PressForMessage(kFinish);
+        EXPECT_EQ("Installation of Planted has been successfully completed.", done.text);
+        EXPECT_TRUE(installer.Ends());
+        EXPECT_EQ(project.license, ReadText(target + "license.txt"));
+    }();
+    installer.Process().Kill();
+    for (const char* name : planted)
+        EXPECT_FALSE(Exists(downloads + name + ".dll.loaded")) << name << ".dll was loaded";
+}
+
 // Saves what the screen shows of the window as a 24-bit BMP.
 bool SaveWindowPicture(HWND window, const std::string& path) {
     RECT rect;
@@ -583,7 +751,7 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     builder.SetWebUrl("http://www.example.com/demo/");
     builder.LoadLicenseText((demo + "license.txt").c_str());
     builder.LoadInfoText((demo + "info.txt").c_str());
-    builder.SetTargetOsMask(0x380);
+    builder.SetTargetOsMask(0x7F80);  // XP to 11, as in `make run`
     std::string path = ui::MakeFreshFolder(Work() + "demo") + "DemoSetup.exe";
     builder.SetOutputPath(path.c_str());
     ASSERT_TRUE(builder.Build().Succeeded());

@@ -76,9 +76,11 @@ TEST(ComRegistrationTest, RegistersEachShippedServerOnceThroughTheSystemsProgram
 
     EXPECT_EQ(CountLines(LogLines(dll), registered), 1);
     EXPECT_EQ(CountLines(LogLines(ocx), registered), 1);
+    // The installer reads the export table from the file: no library's code ran in it.
     std::vector<std::string> plainLines = LogLines(folder + "\\plain.dll");
-    EXPECT_EQ(plainLines.size(), 1u);  // loaded by the installer alone, to look for the export
-    EXPECT_EQ(CountLines(plainLines, "attach " + ThisProgram()), 1);
+    EXPECT_EQ(plainLines.size(), 0u);
+    EXPECT_EQ(CountLines(LogLines(dll), "attach " + ThisProgram()), 0);
+    EXPECT_EQ(CountLines(LogLines(ocx), "attach " + ThisProgram()), 0);
     EXPECT_FALSE(FileExists(folder + "\\server.exe.log"));
     for (size_t i = 0; i < plainLines.size(); ++i) EXPECT_EQ(plainLines[i].find("register"), std::string::npos);
 }

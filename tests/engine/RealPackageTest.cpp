@@ -129,7 +129,11 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
         EXPECT_EQ(ReadWholeFile(path), inputs[i].content);
     }
     CoInitialize(NULL);
-    EXPECT_TRUE(FileExists(std::string(GetSpecialFolderPath(0).c_str()) + "\\Demo.lnk"));
+    // Wine's default Windows 7, where every process is elevated: the all-users desktop.
+    const int kCommonDesktop = 0x19;
+    EXPECT_TRUE(FileExists(std::string(GetSpecialFolderPath(kCommonDesktop).c_str()) +
+                           "\\Demo.lnk"));
+    EXPECT_FALSE(FileExists(std::string(GetSpecialFolderPath(0).c_str()) + "\\Demo.lnk"));
     CoUninitialize();
     SetMessageSink(NULL);
     RemoveTree(destination);
