@@ -1,6 +1,7 @@
 #include "CreateSetupDialog.h"
 
 #include "framework/MessageBox.h"
+#include "framework/Scoped.h"
 #include "framework/ResourceModule.h"
 #include "package/PackageFormat.h"
 #include "package/TargetOsMask.h"
@@ -102,9 +103,8 @@ bool CreateSetupDialog::OnInitDialog() {
 }
 
 void CreateSetupDialog::OnPaint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    Send(WM_ICONERASEBKGND, (WPARAM)dc);
+    PaintDC dc(m_hWnd);
+    Send(WM_ICONERASEBKGND, (WPARAM)(HDC)dc);
     int iconWidth = ::GetSystemMetrics(SM_CXICON);
     int iconHeight = ::GetSystemMetrics(SM_CYICON);
     RECT client;
@@ -112,7 +112,6 @@ void CreateSetupDialog::OnPaint() {
     int x = (client.right - client.left - iconWidth + 1) / 2;
     int y = (client.bottom - client.top - iconHeight + 1) / 2;
     ::DrawIcon(dc, x, y, m_icon);
-    ::EndPaint(m_hWnd, &paint);
 }
 
 int CreateSetupDialog::GetTargetOsMask() const {

@@ -79,11 +79,11 @@ void HyperLink::FitToText() {
     if (!IsCreated()) return;
     String text = GetText();
     SIZE extent = {0, 0};
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ oldFont = ::SelectObject(dc, m_underlineFont.Get());
-    ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &extent);
-    ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_hWnd, dc);
+    {
+        WindowDC dc(m_hWnd);
+        SelectedObject font(dc, m_underlineFont.Get());
+        ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &extent);
+    }
 
     RECT window, client;
     ::GetWindowRect(m_hWnd, &window);
@@ -118,14 +118,13 @@ void HyperLink::LoadHandCursor() {
     if (length == 0 || length >= MAX_PATH) return;
     lstrcatA(path, "\\winhlp32.exe");
     // Only its resources are wanted: as a data file its code and imports stay unloaded.
-    HMODULE helper = ::LoadLibraryExA(path, 0, LOAD_LIBRARY_AS_DATAFILE);
-    if (!helper) return;
+    ScopedLibrary helper(::LoadLibraryExA(path, 0, LOAD_LIBRARY_AS_DATAFILE));
+    if (!helper.IsSet()) return;
     HCURSOR hand = ::LoadCursorA(helper, MAKEINTRESOURCEA(kHelpHandCursor));
     if (hand) {
         m_cursor = (HCURSOR)::CopyIcon((HICON)hand);
         m_cursorCopied = m_cursor != 0;
     }
-    ::FreeLibrary(helper);
 }
 
 LRESULT HyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -219,13 +218,13 @@ int HyperLink::OpenUrl(const char* address, int showCommand, bool newWindow) {
 }
 
 int HyperLink::ReadClassesRootDefault(const char* key, String& value) {
-    HKEY handle;
-    LONG status = ::RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, &handle);
+    ScopedRegKey handle;
+    LONG status = ::RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, handle.Out());
     if (status != ERROR_SUCCESS) return (int)status;
     char* buffer = value.GetBuffer(kRegistryValueSize);
     LONG size = kRegistryValueSize;
     status = buffer ? ::RegQueryValueA(handle, 0, buffer, &size) : ERROR_OUTOFMEMORY;
-    ::RegCloseKey(handle);
+    handle.Close();
     if (status != ERROR_SUCCESS) {
         if (buffer) value.ReleaseBuffer(0);
         return (int)status;

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/GdiObject.h"
+#include "framework/Scoped.h"
 #include "framework/String.h"
 #include "framework/SubclassedWindow.h"
 #include "framework/ToolTip.h"

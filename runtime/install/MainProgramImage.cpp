@@ -1,5 +1,7 @@
+#include "runtime/install/MainProgramImage.h"
+
 #include "runtime/install/PeImage.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/reader/Package.h"
 
 namespace {
 
@@ -8,16 +10,13 @@ const unsigned kHeaderBytes = 4096;
 
 }  // namespace
 
-bool PackageReader::IsMainProgram64Bit() {
-    if (!m_archive) return false;
-    unsigned last = ShippedEntryLimit();
-    for (unsigned i = 1; i <= last; ++i) {
-        ArchiveEntry entry;
-        if (!m_archive->GetEntry((int)i, entry) || !m_exeName.EqualsNoCase(entry.name)) continue;
+bool IsMainProgram64Bit(const Package& package) {
+    for (unsigned i = 0; i < package.GetFileCount(); ++i) {
+        if (!package.GetExeName().EqualsNoCase(package.GetFile(i).name)) continue;
         unsigned char header[kHeaderBytes];
         unsigned length = sizeof header;
         PeImageFacts image;
-        return m_archive->ReadEntryStart(entry.index, header, length) &&
+        return package.ReadFileStart(i, header, length) &&
                InspectPeImage(header, length, image) && image.is64Bit;
     }
     return false;

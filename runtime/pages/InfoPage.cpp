@@ -1,9 +1,9 @@
 #include "InfoPage.h"
 
 #include "runtime/RuntimeIds.h"
-#include "runtime/reader/PackageReader.h"
 
-InfoPage::InfoPage() : WizardPage(INFO_PAGE_ID) {}
+InfoPage::InfoPage(const Package& package)
+    : WizardPage(INFO_PAGE_ID), m_package(package) {}
 
 void InfoPage::DoDataExchange(DataExchange& dx) {
     dx.Control(IDC_PAGE_TITLE, m_titleText);
@@ -11,13 +11,8 @@ void InfoPage::DoDataExchange(DataExchange& dx) {
 }
 
 bool InfoPage::OnInitDialog() {
-    m_text = g_packageReader.GetInfoText();
+    m_text = m_package.GetInfoText();
     WizardPage::OnInitDialog();
     SetTitleFont();
     return true;
-}
-
-// Back to the License page, or to Welcome when there is no license to show.
-int InfoPage::OnWizardBack() {
-    return g_packageReader.GetLicenseText().IsEmpty() ? WELCOME_PAGE_ID : LICENSE_PAGE_ID;
 }

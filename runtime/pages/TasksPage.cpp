@@ -1,9 +1,8 @@
 #include "TasksPage.h"
 
 #include "runtime/RuntimeIds.h"
-#include "runtime/reader/PackageReader.h"
 
-TasksPage::TasksPage() : WizardPage(TASKS_PAGE_ID) {}
+TasksPage::TasksPage(Choices& choices) : WizardPage(TASKS_PAGE_ID), m_choices(choices) {}
 
 void TasksPage::DoDataExchange(DataExchange& dx) {
     dx.Control(IDC_PAGE_TITLE, m_titleText);
@@ -20,8 +19,8 @@ bool TasksPage::OnInitDialog() {
 }
 
 bool TasksPage::OnWizardFinish() {
-    g_packageReader.SetDesktopShortcut(m_desktopBox.IsChecked());
-    g_packageReader.SetStartMenuShortcut(m_startMenuBox.IsChecked());
-    g_packageReader.SetStartupShortcut(m_startupBox.IsChecked());
+    m_choices.desktopShortcut = m_desktopBox.IsChecked();
+    m_choices.startMenuShortcut = m_startMenuBox.IsChecked();
+    m_choices.startupShortcut = m_startupBox.IsChecked();
     return true;
 }

@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/MessageBox.h"
+#include "package/ArchiveWriter.h"
+#include "builder/BuildMessages.h"
+#include "package/PackageBuilder.h"
+#include "package/PackageConfig.h"
+#include "package/PackageFormat.h"
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
 #include "builder/BuilderIds.h"
 
 #include "InstallerFixture.h"
-#include "builder/BuildMessages.h"
-#include "package/PackageBuilder.h"
 
 namespace {
 
@@ -769,6 +773,175 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
                                       std::string(folder) + "\\" + names[page] + ".bmp"));
         if (page < 5) installer.Press(kNext);
     }
+    installer.Press(IDCANCEL);
+    EXPECT_TRUE(installer.Ends());
+}
+
+// From the Destination page: the folder typed in, on to the Ready page, Finish; the
+// message that Finish brings up.
+std::string FinishInto(Installer& installer, const std::string& folder) {
+    ui::SetText(installer.PageItem(1017), folder);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    return installer.PressForMessage(kFinish).text;
+}
+
+// An installer whose package is written here entry by entry, names as given: the package
+// of an older or another builder, which the installer must judge by itself.
+struct HandEntry {
+    std::string name;
+    std::string content;
+};
+
+std::string HandMadeInstaller(const std::string& exeName, const std::string& product,
+                              const std::vector<HandEntry>& files) {
+    std::string folder = ui::MakeFreshFolder(Work() + "hand-" + exeName.substr(0, exeName.size() - 4));
+    std::string path = ui::CopyProgram(ui::OwnFolder() + "TarnwickRuntime.exe", folder, exeName);
+    PackageConfig config;
+    config.ProductName = product.c_str();
+    config.LicenseText = "License terms";
+    config.InfoText = "Read this first.";
+    config.TargetOsMask = 0x80;
+    config.FileCount = (unsigned)files.size();
+    unsigned size = 0;
+    unsigned char* record = SerializePackageConfig(config, &size);
+    ArchiveWriter* archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
+    EXPECT_EQ(ARCHIVE_OK, archive->AddFromMemory(PACKAGE_CONFIG_ENTRY_NAME, record, size));
+    delete[] record;
+    for (const HandEntry& file : files)
+        EXPECT_EQ(ARCHIVE_OK, archive->AddFromMemory(file.name.c_str(), file.content.data(),
+                                                     (unsigned)file.content.size()));
+    const unsigned char* bytes = 0;
+    unsigned length = 0;
+    EXPECT_EQ(ARCHIVE_OK, archive->Finish(&bytes, &length));
+    HANDLE update = ::BeginUpdateResourceA(path.c_str(), FALSE);
+    EXPECT_TRUE(update != 0);
+    ::UpdateResourceA(update, PACKAGE_RESOURCE_TYPE, MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID),
+                      PACKAGE_RESOURCE_LANGUAGE, (void*)bytes, length);
+    EXPECT_TRUE(::EndUpdateResourceA(update, FALSE));
+    archive->Close();
+    SetWindowsVersionFor(exeName, "winxp");
+    return path;
+}
+
+// A package that breaks the rule for names says it is damaged before any page, and so
+// writes nothing: a device name, two names of one file, a product name that would put the
+// Start menu's folder elsewhere.
+TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
+    struct Case {
+        const char* exeName;
+        const char* product;
+        std::vector<HandEntry> files;
+    };
+    const std::string escaped = SpecialFolder(CSIDL_PROGRAMS) + "\\..\\..\\Escaped";
+    const Case cases[] = {
+        {"DeviceSetup.exe", "Device", {{"readme.txt", "read me"}, {"nul.txt", "lost"}}},
+        {"TwiceSetup.exe", "Twice", {{"Case.txt", "first"}, {"case.TXT", "second"}}},
+        {"EscapeSetup.exe", "..\\..\\Escaped", {{"Escaped.exe", "MZ"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exeName);
+        Installer installer;
+        ASSERT_TRUE(installer.Process().Start(HandMadeInstaller(c.exeName, c.product, c.files)));
+        ui::MessageBoxView box = {};
+        ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
+        EXPECT_EQ("This installer is damaged: its package cannot be read. Please obtain a new "
+                  "copy of the installer.", box.text);
+        EXPECT_EQ(1u, ui::TopWindows(installer.Process().Id()).size());
+        EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+        EXPECT_TRUE(installer.Ends());
+        EXPECT_FALSE(Exists(std::string("c:\\Program Files\\") + c.product));
+    }
+    EXPECT_FALSE(Exists(escaped));
+}
+
+// Names written in code page 932, whose second bytes may be 0x5C: 表示.txt and ソフト.txt.
+// Run in a prefix with that code page (see CMakeLists.txt).
+TEST_F(InstallerTest, JapaneseNamesInstallUnderAJapaneseSystem) {
+    if (::GetACP() != 932) GTEST_SKIP() << "needs code page 932";
+    const std::string hyoji = "\x95\x5C\x8E\xA6.txt", software = "\x83\x5C\x83\x74\x83\x67.txt";
+    std::string path = HandMadeInstaller("NihonSetup.exe", "Nihon",
+                                         {{hyoji, "hyoji"}, {software, "software"}});
+    std::string target = ui::MakeFreshFolder(Work() + "nihon") + "dest";
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Nihon Setup"));
+    GoToDestination(installer);
+    EXPECT_EQ("Installation of Nihon has been successfully completed.",
+              FinishInto(installer, target));
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ("hyoji", ReadText(target + "\\" + hyoji));
+    EXPECT_EQ("software", ReadText(target + "\\" + software));
+}
+
+// The folder must be a full path that is not a file; otherwise Finish says so and stays.
+TEST_F(InstallerTest, DestinationMustBeAFullPathOfAFolder) {
+    Product project;
+    project.name = "Where";
+    std::string path = BuildInstaller(project, "WhereSetup.exe");
+    std::string file = ui::MakeFreshFolder(Work() + "where") + "taken";
+    WriteText(file, "a file");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Where Setup"));
+    GoToDestination(installer);
+    const std::string refusals[][2] = {
+        {"relative\\Where", "Cannot install to relative\\Where\\: please give a full path that "
+                            "begins with a drive letter (C:\\...) or a network share "
+                            "(\\\\server\\share\\...)."},
+        {"\\Where", "Cannot install to \\Where\\: please give a full path that begins with a "
+                    "drive letter (C:\\...) or a network share (\\\\server\\share\\...)."},
+        {"C:Where", "Cannot install to C:Where\\: please give a full path that begins with a "
+                    "drive letter (C:\\...) or a network share (\\\\server\\share\\...)."},
+        {file, "Cannot install to " + file + "\\: a file of that name is in the way."},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal[0]);
+        EXPECT_EQ(refusal[1], FinishInto(installer, refusal[0]));
+        EXPECT_EQ(kReady, installer.PageTitle());
+        installer.Press(kBack);
+        installer.Press(kBack);
+    }
+    EXPECT_EQ("a file", ReadText(file));
+    std::string good = ui::MakeFreshFolder(Work() + "where-good") + "Where";
+    EXPECT_EQ("Installation of Where has been successfully completed.",
+              FinishInto(installer, good));
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ("read me\r\n", ReadText(good + "\\readme.txt"));
+    // Neither beside the test nor beside the installer, the current folders it may have.
+    EXPECT_FALSE(Exists(ui::OwnFolder() + "relative"));
+    EXPECT_FALSE(Exists(path.substr(0, path.rfind('\\') + 1) + "relative"));
+}
+
+// A drive too small for the files: Finish names both figures and writes nothing. The
+// drive is a small tmpfs (see tests/e2e/with-small-drive), reached through Wine's Z:.
+TEST_F(InstallerTest, NotEnoughFreeSpaceNamesBothFigures) {
+    char drive[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_SMALL_DRIVE", drive, MAX_PATH))
+        GTEST_SKIP() << "no small drive mounted";
+    ULARGE_INTEGER free;
+    ASSERT_TRUE(::GetDiskFreeSpaceExA((std::string(drive) + "\\").c_str(), &free, 0, 0));
+    const std::string big(2 * 1024 * 1024, 'b');
+    std::string path = HandMadeInstaller("SmallSetup.exe", "Small",
+                                         {{"readme.txt", "read me"}, {"big.dat", big}});
+    std::string target = std::string(drive) + "\\Small";
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Small Setup"));
+    GoToDestination(installer);
+    // The license and information texts count too: 13 and 16 bytes.
+    unsigned long long needed = big.size() + 7 + 13 + 16;
+    auto figure = [](unsigned long long n) {
+        std::string digits = std::to_string(n), text;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            text += digits[i];
+            if (i + 1 < digits.size() && (digits.size() - i - 1) % 3 == 0) text += ',';
+        }
+        return text;
+    };
+    EXPECT_EQ("There is not enough free space to install to " + target + "\\: the files need " +
+                  figure(needed) + " bytes, the drive has " + figure(free.QuadPart) +
+                  " bytes free.",
+              FinishInto(installer, target));
+    EXPECT_EQ(kReady, installer.PageTitle());
+    EXPECT_FALSE(Exists(target));
     installer.Press(IDCANCEL);
     EXPECT_TRUE(installer.Ends());
 }

@@ -193,6 +193,8 @@ TEST_F(CommandTest, OptionsBesideTheStoreReplaceItsValues) {
     ASSERT_TRUE(native::Write("CreateSetup.ini", kStore));
     ASSERT_TRUE(native::Write("only.txt", "only"));
     ASSERT_TRUE(native::Write("info.txt", "Info"));
+    ASSERT_EQ(0, mkdir("texts", 0777));
+    ASSERT_TRUE(native::Write("texts/license.txt", "License"));  // the store's, kept
     Outcome run = Tarnwick({"build", "--store", "CreateSetup.ini", "--project", "Demo", "--quiet",
                         "--add", "only.txt", "--name", "Renamed", "--web-caption", "",
                         "--info", "info.txt", "--windows", "xp", "--output", "mine.exe"});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "package/FileNameRule.h"
 #include "package/PackageFormat.h"
 #include "package/TargetOsMask.h"
 
@@ -33,16 +34,11 @@ class EntryNameTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryNameTest, CutsAfterTheLastSeparatorAndChoosesTheMethod) {
     const EntryCase& c = GetParam();
-    EXPECT_STREQ(EntryNameFromPath(c.path), c.name);
-    EXPECT_EQ(IsStoredEntryName(EntryNameFromPath(c.path)), c.stored);
+    EXPECT_STREQ(EntryNameFromPath(c.path, SystemCodePage()), c.name);
+    EXPECT_EQ(IsStoredEntryName(EntryNameFromPath(c.path, SystemCodePage())), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EntryNameTest, ::testing::ValuesIn(kEntries));
-
-TEST(EntryName, WalksSingleBytesSoATrailByteBackslashSplits) {
-    // 0x83 0x5C is one Shift-JIS character; the builder still cuts after its second byte.
-    EXPECT_STREQ(EntryNameFromPath("C:\\a\x83\x5C" "b.txt"), "b.txt");
-}
 
 struct VersionCase {
     int code;
