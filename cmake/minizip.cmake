@@ -25,7 +25,7 @@ target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
 # byte by byte instead, which costs nothing noticeable at installer sizes.
 target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW=)
 target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections -fdata-sections
-                       -fno-asynchronous-unwind-tables -w)
+                       -fno-asynchronous-unwind-tables -w ${TARNWICK_LTO_OPTIONS})
 
 foreach(part zip unzip)
     add_library(minizip_${part} STATIC ${MINIZIP_DIR}/${part}.c ${MINIZIP_DIR}/ioapi.c)
@@ -34,7 +34,7 @@ foreach(part zip unzip)
     target_compile_definitions(minizip_${part} PRIVATE NOCRYPT NOUNCRYPT USE_FILE32API)
     target_link_libraries(minizip_${part} PRIVATE tarnwick_platform)
     target_compile_options(minizip_${part} PRIVATE -Os -ffunction-sections -fdata-sections
-                           -fno-asynchronous-unwind-tables -w)
+                           -fno-asynchronous-unwind-tables -w ${TARNWICK_LTO_OPTIONS})
 endforeach()
 target_link_libraries(minizip_zip PUBLIC ${ZLIB_STATIC})
 target_link_libraries(minizip_unzip PUBLIC zlib_inflate)

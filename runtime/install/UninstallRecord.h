@@ -8,7 +8,6 @@
 enum RecordKind {
     RECORD_PRODUCT = 'P',      // the product's name: the name of its uninstall key
     RECORD_DESTINATION = 'D',  // the destination folder, without a trailing backslash
-    RECORD_KEY_ROOT = 'K',     // where the uninstall key was written: "HKLM" or "HKCU"
     RECORD_FILE = 'F',         // a file written into the destination
     RECORD_SHORTCUT = 'L',     // a shortcut (.lnk) file
     RECORD_MENU_FOLDER = 'M',  // the product's Start-menu folder

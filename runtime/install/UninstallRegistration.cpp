@@ -63,14 +63,4 @@ bool UnregisterUninstaller(HKEY root, const char* productName, const char* insta
     return ::RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS;
 }
 
-const char* RootName(HKEY root) {
-    if (root == HKEY_LOCAL_MACHINE) return "HKLM";
-    if (root == HKEY_CURRENT_USER) return "HKCU";
-    return 0;
-}
-
-HKEY RootFromName(const char* name) {
-    if (lstrcmpA(name, "HKLM") == 0) return HKEY_LOCAL_MACHINE;
-    if (lstrcmpA(name, "HKCU") == 0) return HKEY_CURRENT_USER;
-    return 0;
-}
+const char* RootName(HKEY root) { return root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU"; }

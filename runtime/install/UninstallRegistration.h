@@ -26,9 +26,8 @@ HKEY RegisterUninstaller(const UninstallEntry& entry);
 
 // Removes the product's key below the root, but only while its InstallLocation is this
 // folder: after a later installation elsewhere the key is that installation's. True when
-// no key of this installation is left.
+// no key of this installation is left there.
 bool UnregisterUninstaller(HKEY root, const char* productName, const char* installLocation);
 
-// "HKLM" and "HKCU", as the uninstall record keeps the root; 0 for any other name.
+// "HKLM" or "HKCU", for the log.
 const char* RootName(HKEY root);
-HKEY RootFromName(const char* name);

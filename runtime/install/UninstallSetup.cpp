@@ -71,8 +71,9 @@ DWORD SizeInKb(const UninstallRecord& record, const String& uninstaller) {
 }  // namespace
 
 void SetUpUninstall(const char* installerPath, const String& productName,
-                    const String& folder, const String& mainProgram, UninstallRecord& record,
-                    InstallReport& report, InstallLog& log) {
+                    const String& folder, const String& mainProgram, InstallReport& report) {
+    UninstallRecord& record = report.GetRecord();
+    InstallLog& log = report.Log();
     // Windows 95, 98 and ME cannot update an executable's resources: no uninstaller there,
     // and so no key that would name one.
     if (::GetVersion() & 0x80000000) {
@@ -82,30 +83,24 @@ void SetUpUninstall(const char* installerPath, const String& productName,
     String uninstaller = folder + "\\" UNINSTALLER_NAME;
     MergeEarlierRecord(uninstaller, productName, record);
 
+    if (!WriteUninstaller(installerPath, uninstaller.c_str(), record)) {
+        report.Add(UNINSTALLER_NAME, "not written, the product cannot be removed by it");
+        return;
+    }
+    log.Line("Uninstaller written: ", uninstaller.c_str());
+
+    // The key last, so that it names an uninstaller that is there, and its size.
     UninstallEntry entry;
     entry.productName = productName;
     entry.uninstaller = uninstaller;
     entry.installLocation = folder;
     entry.displayIcon = mainProgram;
     if (!mainProgram.IsEmpty()) entry.displayVersion = ProgramVersion(mainProgram);
-    // The earlier uninstaller's size stands in for the new one's, which is not written yet.
     entry.estimatedSizeKb = SizeInKb(record, uninstaller);
-    // The key first, so that the record can say where it is; it goes again when the
-    // uninstaller cannot be written, as it would point to nothing.
     HKEY root = RegisterUninstaller(entry);
-    if (root) record.Add(RECORD_KEY_ROOT, RootName(root));
-    String key = UninstallKeyPath(productName.c_str());
-    if (!WriteUninstaller(installerPath, uninstaller.c_str(), record)) {
-        if (root) UnregisterUninstaller(root, productName.c_str(), folder.c_str());
-        report.Add(UNINSTALLER_NAME, "not written, the product cannot be removed by it");
-        log.Line("Failed: ", uninstaller.c_str(), ": not written");
-        return;
-    }
-    log.Line("Uninstaller written: ", uninstaller.c_str());
-    if (root) {
-        log.Line("Registered for Add/Remove Programs: ", RootName(root), "\\", key.c_str());
-    } else {
+    if (root)
+        log.Line("Registered for Add/Remove Programs: ", RootName(root), "\\",
+                 UninstallKeyPath(productName.c_str()).c_str());
+    else
         report.Add("Add/Remove Programs entry", "could not be written");
-        log.Line("Failed: ", key.c_str(), ": could not be written");
-    }
 }

@@ -8,11 +8,10 @@
 // destination, carrying the record of what the installation wrote. A record that an
 // earlier installation of the same product left in that folder is merged in, for what of
 // it is still there, so that the uninstaller removes that too. `installerPath` is the
-// running installer's file; `mainProgram` the installed main program, or empty. What
-// fails goes into the report.
+// running installer's file; `folder` the destination without a trailing backslash;
+// `mainProgram` the installed main program, or empty. What fails goes into the report.
 void SetUpUninstall(const char* installerPath, const String& productName,
-                    const String& folder, const String& mainProgram, UninstallRecord& record,
-                    InstallReport& report, InstallLog& log);
+                    const String& folder, const String& mainProgram, InstallReport& report);
 
 // The uninstaller's name in the destination.
 #define UNINSTALLER_NAME "Uninstall.exe"

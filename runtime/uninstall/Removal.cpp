@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "runtime/install/Installation.h"
 #include "runtime/install/ProcessFinder.h"
-#include "runtime/install/Regsvr32.h"
 #include "runtime/install/UninstallRegistration.h"
 
 namespace {
@@ -19,17 +19,18 @@ const char* RemovalFailure(DWORD error) {
     }
 }
 
-// Runs the registration program on the server and waits for it: its file is removed
-// next, and the program must still find it.
+// Runs the registration program of the server's kind on it, by its full path as the
+// installation did, and waits for it: its file is removed next, and the program must
+// still find it. A file that is gone, or no longer a server, has nothing to undo.
 bool Unregister(const String& server) {
-    if (::GetFileAttributesA(server.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
-    String command = Regsvr32Command("/u /s", server.c_str());
+    String program, command;
+    if (!ServerCommand(server, "/u /s", program, command)) return true;
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    if (command.IsEmpty() || !::CreateProcessA(0, command.GetBuffer(0), 0, 0, FALSE, 0, 0, 0,
-                                               &startup, &process))
+    if (!::CreateProcessA(program.c_str(), command.GetBuffer(0), 0, 0, FALSE, 0, 0, 0,
+                          &startup, &process))
         return false;
     DWORD exitCode = 1;
     if (::WaitForSingleObject(process.hProcess, REGISTRATION_WAIT_MS) == WAIT_OBJECT_0)
@@ -87,19 +88,22 @@ void RemoveInstallation(const UninstallRecord& record, InstallReport& report, In
         if (Unregister(item)) log.Line("Unregistered server: ", item.c_str());
         else Failed(item, "its registration could not be undone", report, log);
     }
-    // In the order they were made: each shortcut after its file, the Start-menu folder
-    // after its shortcuts.
+    // The files and shortcuts, then the Start-menu folder, which may go once they have.
     RecordReader items(record);
     while (items.Next(kind, item))
-        if (kind == RECORD_FILE || kind == RECORD_SHORTCUT || kind == RECORD_MENU_FOLDER)
-            Remove(kind, item, report, log);
+        if (kind == RECORD_FILE || kind == RECORD_SHORTCUT) Remove(kind, item, report, log);
+    RecordReader folders(record);
+    while (folders.Next(kind, item))
+        if (kind == RECORD_MENU_FOLDER) Remove(kind, item, report, log);
 
+    // Under either root, as the installation could write it; the key goes only while it
+    // names this installation's folder.
     String product = record.Find(RECORD_PRODUCT);
-    HKEY root = RootFromName(record.Find(RECORD_KEY_ROOT).c_str());
-    if (!root) return;
+    String folder = record.Find(RECORD_DESTINATION);
     String key = UninstallKeyPath(product.c_str());
-    if (UnregisterUninstaller(root, product.c_str(), record.Find(RECORD_DESTINATION).c_str()))
-        log.Line("Removed key: ", key.c_str());
+    if (UnregisterUninstaller(HKEY_LOCAL_MACHINE, product.c_str(), folder.c_str())
+        && UnregisterUninstaller(HKEY_CURRENT_USER, product.c_str(), folder.c_str()))
+        log.Line("No uninstall key left: ", key.c_str());
     else
         Failed(key, "could not be removed", report, log);
 }

@@ -34,7 +34,9 @@ bool StartSelfRemoval(const char* uninstaller, const char* folder) {
         if (::CopyFileA(uninstaller, copy, FALSE)) {
             own = ::CreateFileA(copy, DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherited,
                                 OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, 0);
-            mutex = ::CreateMutexA(0, TRUE, MutexName(copy).c_str());
+            // Inherited too: the copy's handle keeps the mutex in being when this process
+            // ends before the copy has looked for it.
+            mutex = ::CreateMutexA(&inherited, TRUE, MutexName(copy).c_str());
         }
         if (own != INVALID_HANDLE_VALUE && mutex) {
             String command = String("\"") + copy + "\"";

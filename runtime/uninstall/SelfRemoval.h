@@ -6,7 +6,7 @@
 // opened for deletion when its last handle closes, a handle the copy inherits, so it
 // goes when the copy ends. Nothing is left behind, and no option on the command line
 // tells the copy what to do: a mutex named after the copy's file, held by the
-// uninstaller, does.
+// uninstaller and inherited by the copy, does.
 
 // Starts the copy that removes `uninstaller` (the running program's file) and then its
 // folder `folder` when empty. False when the copy could not be started; both are then
