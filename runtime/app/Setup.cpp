@@ -8,8 +8,8 @@
 #include "runtime/install/Destination.h"
 #include "runtime/install/InstallLog.h"
 #include "runtime/install/Installation.h"
-#include "runtime/install/ProcessFinder.h"
-#include "runtime/install/WinVer.h"
+#include "runtime/system/ProcessFinder.h"
+#include "runtime/system/WinVer.h"
 #include "runtime/reader/Package.h"
 
 namespace {

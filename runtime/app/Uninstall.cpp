@@ -2,7 +2,7 @@
 
 #include "runtime/app/Messages.h"
 #include "runtime/install/InstallLog.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 #include "runtime/uninstall/Removal.h"
 #include "runtime/uninstall/SelfRemoval.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 #include "runtime/install/KnownFolders.h"
 #include "runtime/install/MainProgramImage.h"
 #include "runtime/reader/Package.h"

@@ -6,7 +6,7 @@
 
 #include "framework/Scoped.h"
 #include "runtime/install/KnownFolders.h"
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 
 enum { CSIDL_START_MENU_PROGRAMS = 2 };
 

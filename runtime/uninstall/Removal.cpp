@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "runtime/install/Installation.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 #include "runtime/install/UninstallRegistration.h"
 
 namespace {

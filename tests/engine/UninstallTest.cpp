@@ -7,7 +7,7 @@
 
 #include "TestPackage.h"
 #include "runtime/install/InstallLog.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 #include "runtime/install/UninstallRegistration.h"
 #include "runtime/install/UninstallerImage.h"
 #include "runtime/uninstall/Removal.h"
