@@ -122,4 +122,37 @@ std::string BuildInstaller(const Product& project, const std::string& exeName,
 }
 
 
+WatchedRun RunWatched(const std::string& exe, const std::string& arguments) {
+    WatchedRun run;
+    ui::Process process;
+    if (!process.Start(exe, "", arguments)) return run;
+    DWORD start = ::GetTickCount();
+    while (process.IsRunning() && ::GetTickCount() - start < ui::kTimeout) {
+        if (!ui::TopWindows(process.Id()).empty()) run.sawWindow = true;
+        ::Sleep(10);
+    }
+    run.ended = process.WaitForExit(1000, &run.code);
+    return run;
+}
+
+void ExpectSilentRun(const std::string& exe, const std::string& arguments, DWORD code) {
+    SCOPED_TRACE(exe + " " + arguments);
+    WatchedRun run = RunWatched(exe, arguments);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(code, run.code);
+    EXPECT_FALSE(run.sawWindow);
+}
+
+void ExpectReadmeAsShipped(const std::string& target) {
+    EXPECT_EQ("read me\r\n", ReadText(target + "readme.txt"));
+    EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+              ::GetFileAttributesA((target + "readme.txt").c_str()) &
+                  (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(::GetFileAttributesExA((target + "readme.txt").c_str(), GetFileExInfoStandard,
+                                       &data));
+    EXPECT_EQ(0, ::CompareFileTime(&Shipped().readmeTime, &data.ftLastWriteTime));
+    EXPECT_EQ(0, ::CompareFileTime(&Shipped().readmeTime, &data.ftCreationTime));
+}
+
 }  // namespace e2e

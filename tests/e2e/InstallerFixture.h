@@ -110,4 +110,19 @@ private:
 };
 
 
+// One run of a program with arguments, watched until it ends: its exit code, and
+// whether it ever showed a window.
+struct WatchedRun {
+    bool ended = false;
+    DWORD code = 0xFFFF;
+    bool sawWindow = false;
+};
+WatchedRun RunWatched(const std::string& exe, const std::string& arguments);
+// Runs without a window and ends with the code.
+void ExpectSilentRun(const std::string& exe, const std::string& arguments, DWORD code);
+
+// The shipped readme.txt installed in the folder (ending in a backslash) with its text,
+// attributes and times.
+void ExpectReadmeAsShipped(const std::string& target);
+
 }  // namespace e2e

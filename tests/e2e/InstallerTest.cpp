@@ -101,20 +101,11 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     const std::string target = "c:\\Program Files\\Demo\\";
     EXPECT_EQ(project.license, ReadText(target + "license.txt"));
     EXPECT_EQ(project.info, ReadText(target + "info.txt"));
-    const ShippedFiles& files = Shipped();
     std::string program, installedProgram;
     ui::ReadFileBytes(Work() + "DemoSetup\\Demo.exe", program);
     ui::ReadFileBytes(target + "Demo.exe", installedProgram);
     EXPECT_TRUE(!program.empty() && program == installedProgram);
-    EXPECT_EQ("read me\r\n", ReadText(target + "readme.txt"));
-    EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
-              ::GetFileAttributesA((target + "readme.txt").c_str()) &
-                  (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    ASSERT_TRUE(::GetFileAttributesExA((target + "readme.txt").c_str(), GetFileExInfoStandard,
-                                       &data));
-    EXPECT_EQ(0, ::CompareFileTime(&files.readmeTime, &data.ftLastWriteTime));
-    EXPECT_EQ(0, ::CompareFileTime(&files.readmeTime, &data.ftCreationTime));
+    ExpectReadmeAsShipped(target);
 
     // Desktop and Start menu chosen, Startup not.
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Demo.lnk"));
@@ -176,6 +167,15 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     // Elevated (as every Wine process is) on Windows 10: the all-users desktop.
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Built.lnk"));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
+
+    // Removed by its uninstaller, the all-users link with it; installed again by a script.
+    ExpectSilentRun("c:\\Program Files\\Built\\Uninstall.exe", "/S", 0);
+    EXPECT_TRUE(ui::WaitUntil([] { return !Exists("c:\\Program Files\\Built"); }));
+    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    ExpectSilentRun(output, "/S /D=C:\\Scripted\\Built", 0);
+    ExpectReadmeAsShipped("C:\\Scripted\\Built\\");
+    EXPECT_EQ("Built license", ReadText("C:\\Scripted\\Built\\license.txt"));
+    EXPECT_TRUE(Exists("C:\\Scripted\\Built\\Uninstall.exe"));
 }
 
 // Installers that the command tarnwick wrote on Linux from the demo project, as they are

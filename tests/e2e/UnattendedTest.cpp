@@ -15,36 +15,6 @@ namespace {
 
 using namespace e2e;
 
-// One run of a program with arguments, watched until it ends: its exit code, and
-// whether it ever showed a window.
-struct WatchedRun {
-    bool ended = false;
-    DWORD code = 0xFFFF;
-    bool sawWindow = false;
-};
-
-WatchedRun RunWatched(const std::string& exe, const std::string& arguments) {
-    WatchedRun run;
-    ui::Process process;
-    if (!process.Start(exe, "", arguments)) return run;
-    DWORD start = ::GetTickCount();
-    while (process.IsRunning() && ::GetTickCount() - start < ui::kTimeout) {
-        if (!ui::TopWindows(process.Id()).empty()) run.sawWindow = true;
-        ::Sleep(10);
-    }
-    run.ended = process.WaitForExit(1000, &run.code);
-    return run;
-}
-
-// Runs without a window and ends with the code.
-void ExpectSilentRun(const std::string& exe, const std::string& arguments, DWORD code) {
-    SCOPED_TRACE(exe + " " + arguments);
-    WatchedRun run = RunWatched(exe, arguments);
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(code, run.code);
-    EXPECT_FALSE(run.sawWindow);
-}
-
 // A run that shows message boxes, answered one by one; returns what they said.
 class BoxedRun {
 public:
@@ -141,16 +111,8 @@ TEST_F(UnattendedTest, SilentInstallWithOptionsThenSilentRemoval) {
     std::string log = Work() + "quiet install.log";
     ExpectSilentRun(installer, "/S /TASKS=startmenu /LOG=\"" + log + "\" /D=" + folder, 0);
 
-    const ShippedFiles& files = Shipped();
     EXPECT_TRUE(SameBytes(Work() + "QuietSetup\\Quiet.exe", target + "Quiet.exe"));
-    EXPECT_EQ("read me\r\n", ReadText(target + "readme.txt"));
-    EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
-              ::GetFileAttributesA((target + "readme.txt").c_str()) &
-                  (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    ASSERT_TRUE(::GetFileAttributesExA((target + "readme.txt").c_str(), GetFileExInfoStandard,
-                                       &data));
-    EXPECT_EQ(0, ::CompareFileTime(&files.readmeTime, &data.ftLastWriteTime));
+    ExpectReadmeAsShipped(target);
     EXPECT_EQ("License terms\r\nSecond line", ReadText(target + "license.txt"));
     EXPECT_EQ("Read this first.", ReadText(target + "info.txt"));
     EXPECT_TRUE(Exists(target + "Uninstall.exe"));
