@@ -1,14 +1,9 @@
 #include "InstallLog.h"
 
-InstallLog::~InstallLog() {
-    if (IsOpen()) ::CloseHandle(m_file);
-}
-
 bool InstallLog::Open(const char* path) {
-    if (IsOpen()) ::CloseHandle(m_file);
     // Readable while it is written, so that a script can follow it.
-    m_file = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, 0);
+    m_file.Attach(::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, 0));
     return IsOpen();
 }
 

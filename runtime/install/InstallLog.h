@@ -2,18 +2,17 @@
 #include <windows.h>
 
 #include "framework/NonCopyable.h"
+#include "framework/Scoped.h"
 
 // The plain-text log of /LOG=: one line per step, ended by CR LF, written through at
 // once so that the log shows how far a run got even when it is ended from outside.
 // Closed, it takes every line and writes nothing.
 class InstallLog : private NonCopyable {
 public:
-    InstallLog() : m_file(INVALID_HANDLE_VALUE) {}
-    ~InstallLog();
 
     // Creates (or replaces) the file; false when it cannot be created.
     bool Open(const char* path);
-    bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return m_file.IsSet(); }
 
     // One line: the pieces joined as they are.
     void Line(const char* text, const char* more = 0, const char* end = 0,
@@ -22,5 +21,5 @@ public:
 private:
     void Write(const char* text);
 
-    HANDLE m_file;
+    ScopedHandle m_file;
 };

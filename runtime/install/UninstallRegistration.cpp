@@ -1,5 +1,7 @@
 #include "UninstallRegistration.h"
 
+#include "framework/Scoped.h"
+
 namespace {
 
 bool SetText(HKEY key, const char* name, const String& value) {
@@ -15,8 +17,8 @@ bool SetNumber(HKEY key, const char* name, DWORD value) {
 bool WriteEntry(HKEY root, const UninstallEntry& entry) {
     String path = UninstallKeyPath(entry.productName.c_str());
     ::RegDeleteKeyA(root, path.c_str());
-    HKEY key;
-    if (::RegCreateKeyExA(root, path.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &key, 0)
+    ScopedRegKey key;
+    if (::RegCreateKeyExA(root, path.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, key.Out(), 0)
         != ERROR_SUCCESS)
         return false;
     String quoted = "\"" + entry.uninstaller + "\"";
@@ -30,7 +32,7 @@ bool WriteEntry(HKEY root, const UninstallEntry& entry) {
            && SetNumber(key, "EstimatedSize", entry.estimatedSizeKb)
            && SetNumber(key, "NoModify", 1)
            && SetNumber(key, "NoRepair", 1);
-    ::RegCloseKey(key);
+    key.Close();
     if (!ok) ::RegDeleteKeyA(root, path.c_str());
     return ok;
 }
@@ -49,8 +51,8 @@ HKEY RegisterUninstaller(const UninstallEntry& entry) {
 
 bool UnregisterUninstaller(HKEY root, const char* productName, const char* installLocation) {
     String path = UninstallKeyPath(productName);
-    HKEY key;
-    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    ScopedRegKey key;
+    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, key.Out()) != ERROR_SUCCESS)
         return true;
     String location;
     DWORD size = MAX_PATH + 1, type = 0;
@@ -58,7 +60,7 @@ bool UnregisterUninstaller(HKEY root, const char* productName, const char* insta
     bool read = buffer && ::RegQueryValueExA(key, "InstallLocation", 0, &type, (BYTE*)buffer,
                                              &size) == ERROR_SUCCESS && type == REG_SZ;
     if (buffer) location.ReleaseBuffer(read ? -1 : 0);
-    ::RegCloseKey(key);
+    key.Close();
     if (!location.EqualsNoCase(installLocation)) return true;
     return ::RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS;
 }

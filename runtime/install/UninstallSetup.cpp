@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "framework/Scoped.h"
+
 #include "runtime/install/UninstallRegistration.h"
 #include "runtime/install/UninstallerImage.h"
 
@@ -14,8 +16,8 @@ bool Exists(const String& path) {
 // The items of the folder's earlier uninstaller for the same product that still exist.
 void MergeEarlierRecord(const String& uninstaller, const String& productName,
                         UninstallRecord& record) {
-    HMODULE image = ::LoadLibraryExA(uninstaller.c_str(), 0, LOAD_LIBRARY_AS_DATAFILE);
-    if (!image) return;
+    ScopedLibrary image(::LoadLibraryExA(uninstaller.c_str(), 0, LOAD_LIBRARY_AS_DATAFILE));
+    if (!image.IsSet()) return;
     UninstallRecord earlier;
     if (ReadUninstallRecord(image, earlier) == RECORD_READ
         && earlier.Find(RECORD_PRODUCT).EqualsNoCase(productName.c_str())) {
@@ -27,7 +29,6 @@ void MergeEarlierRecord(const String& uninstaller, const String& productName,
                  || kind == RECORD_SERVER) && Exists(item))
                 record.Add(kind, item.c_str());
     }
-    ::FreeLibrary(image);
 }
 
 // "1.2.3.4" from the program's version resource; empty without one.

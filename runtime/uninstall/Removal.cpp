@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "framework/Scoped.h"
+
 #include "runtime/install/Installation.h"
 #include "runtime/system/ProcessFinder.h"
 #include "runtime/install/UninstallRegistration.h"
@@ -32,11 +34,10 @@ bool Unregister(const String& server) {
     if (!::CreateProcessA(program.c_str(), command.GetBuffer(0), 0, 0, FALSE, 0, 0, 0,
                           &startup, &process))
         return false;
+    ScopedHandle thread(process.hThread), running(process.hProcess);
     DWORD exitCode = 1;
-    if (::WaitForSingleObject(process.hProcess, REGISTRATION_WAIT_MS) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process.hProcess, &exitCode);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    if (::WaitForSingleObject(running, REGISTRATION_WAIT_MS) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(running, &exitCode);
     return exitCode == 0;
 }
 
@@ -70,11 +71,8 @@ bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& find
         int dot = item.ReverseFind('.');
         if (kind != RECORD_FILE || dot < 0 || !item.Mid(dot).EqualsNoCase(".exe")) continue;
         DWORD id = 0;
-        HANDLE process = finder.FindProcess(item.c_str() + item.ReverseFind('\\') + 1, &id);
-        if (process) {
-            ::CloseHandle(process);
-            return true;
-        }
+        ScopedHandle process(finder.FindProcess(item.c_str() + item.ReverseFind('\\') + 1, &id));
+        if (process.IsSet()) return true;
     }
     return false;
 }

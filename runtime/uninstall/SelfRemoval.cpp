@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "framework/Scoped.h"
 #include "framework/String.h"
 
 namespace {
@@ -29,16 +30,15 @@ bool StartSelfRemoval(const char* uninstaller, const char* folder) {
     bool started = false;
     if (length && length < MAX_PATH && ::GetTempFileNameA(temp, "tw", 0, copy)) {
         SECURITY_ATTRIBUTES inherited = {sizeof inherited, 0, TRUE};
-        HANDLE own = INVALID_HANDLE_VALUE;
-        HANDLE mutex = 0;
-        if (::CopyFileA(uninstaller, copy, FALSE)) {
-            own = ::CreateFileA(copy, DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherited,
-                                OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, 0);
-            // Inherited too: the copy's handle keeps the mutex in being when this process
-            // ends before the copy has looked for it.
-            mutex = ::CreateMutexA(&inherited, TRUE, MutexName(copy).c_str());
-        }
-        if (own != INVALID_HANDLE_VALUE && mutex) {
+        ScopedHandle own;
+        if (::CopyFileA(uninstaller, copy, FALSE))
+            own.Attach(::CreateFileA(copy, DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                     &inherited, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, 0));
+        // Inherited too: the copy's handle keeps the mutex in being when this process
+        // ends before the copy has looked for it. This process keeps its own handle, and
+        // so the mutex, until it ends; the copy waits for that.
+        HANDLE mutex = own.IsSet() ? ::CreateMutexA(&inherited, TRUE, MutexName(copy).c_str()) : 0;
+        if (mutex) {
             String command = String("\"") + copy + "\"";
             STARTUPINFOA startup;
             ZeroMemory(&startup, sizeof startup);
@@ -48,14 +48,12 @@ bool StartSelfRemoval(const char* uninstaller, const char* folder) {
             started = ::CreateProcessA(copy, command.GetBuffer(0), 0, 0, TRUE, 0, 0, temp,
                                        &startup, &process) != 0;
             if (started) {
-                ::CloseHandle(process.hThread);
-                ::CloseHandle(process.hProcess);
+                ScopedHandle thread(process.hThread), copyProcess(process.hProcess);
+            } else {
+                ::CloseHandle(mutex);
             }
         }
-        // The mutex stays held until this process ends; the copy waits for that.
-        if (!started && mutex) ::CloseHandle(mutex);
-        if (own != INVALID_HANDLE_VALUE) ::CloseHandle(own);
-        else ::DeleteFileA(copy);
+        if (!own.IsSet()) ::DeleteFileA(copy);
     }
     if (!started) {
         ::MoveFileExA(uninstaller, 0, MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -65,10 +63,10 @@ bool StartSelfRemoval(const char* uninstaller, const char* folder) {
 }
 
 bool RunSelfRemoval(const char* uninstaller, const char* folder) {
-    HANDLE mutex = ::OpenMutexA(SYNCHRONIZE, FALSE, MutexName(OwnPath().c_str()).c_str());
-    if (!mutex) return false;
+    ScopedHandle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, MutexName(OwnPath().c_str()).c_str()));
+    if (!mutex.IsSet()) return false;
     ::WaitForSingleObject(mutex, WAIT_FOR_UNINSTALLER_MS);
-    ::CloseHandle(mutex);
+    mutex.Close();
     // The mutex is given up while the process ends; its file may stay locked a moment.
     for (int attempt = 0; attempt < DELETE_ATTEMPTS; ++attempt) {
         if (::DeleteFileA(uninstaller) || ::GetLastError() == ERROR_FILE_NOT_FOUND) break;
