@@ -79,10 +79,14 @@ ExitCode RunSetup(const CommandLine& line) {
         log.Line("Stopped: a program of ", name.c_str(), " is running");
         return EXIT_PROGRAM_RUNNING;
     }
+    // Every way the destination fails is the destination's code; the log says which.
+    static const char* const problems[] = {
+        "", ": not a full path", ": a file is in the way", ": not enough free space",
+        ": could not be created"};
     DestinationCheck check = PrepareDestination(choices.destination, package.GetInstalledSize());
     if (check.problem != DESTINATION_OK) {
         log.Line("Stopped: the destination ", choices.destination.c_str(),
-                 " cannot be used");
+                 problems[check.problem]);
         return EXIT_NO_DESTINATION;
     }
     Install(package, choices, report);

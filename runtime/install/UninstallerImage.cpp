@@ -63,7 +63,9 @@ RecordState ReadUninstallRecord(HMODULE module, UninstallRecord& record) {
     if (!info) return NO_RECORD;
     HGLOBAL data = ::LoadResource(module, info);
     const char* text = data ? (const char*)::LockResource(data) : 0;
-    if (!text || !record.FromText(text, (int)::SizeofResource(module, info)))
+    // Without the product and its folder the record names nothing to remove.
+    if (!text || !record.FromText(text, (int)::SizeofResource(module, info))
+        || record.Find(RECORD_PRODUCT).IsEmpty() || record.Find(RECORD_DESTINATION).IsEmpty())
         return RECORD_DAMAGED;
     return RECORD_READ;
 }

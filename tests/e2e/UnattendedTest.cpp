@@ -290,8 +290,11 @@ TEST_F(UnattendedTest, EveryExitCodeForReal) {
     // 6: a destination that cannot be created: below a file, or not absolute.
     std::string blocker = ui::MakeFreshFolder(Work() + "codes blocked") + "file";
     WriteText(blocker, "x");
-    ExpectSilentRun(installer, "/S /D=" + blocker + "\\Codes", 6);
-    ExpectSilentRun(installer, "/S /D=relative\\Codes", 6);
+    ExpectSilentRun(installer, "/S /LOG=" + log + " /D=" + blocker + "\\Codes", 6);
+    EXPECT_TRUE(Contains(ReadText(log), "Stopped: the destination " + blocker +
+                                            "\\Codes\\: could not be created\r\n")) << ReadText(log);
+    ExpectSilentRun(installer, "/S /LOG=" + log + " /D=relative\\Codes", 6);
+    EXPECT_TRUE(Contains(ReadText(log), ": not a full path\r\n")) << ReadText(log);
     // 7: an option the installer does not know, and /? in silent mode.
     ExpectSilentRun(installer, "/S /X", 7);
     ExpectSilentRun(installer, "/S /?", 7);

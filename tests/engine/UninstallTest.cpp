@@ -23,6 +23,7 @@ TEST(UninstallerImageTest, CarriesTheRecordInsteadOfThePackage) {
     std::string path = folder + "\\Uninstall.exe";
     UninstallRecord record;
     record.Add(RECORD_PRODUCT, "Demo");
+    record.Add(RECORD_DESTINATION, folder.c_str());
     record.Add(RECORD_FILE, (folder + "\\Demo.exe").c_str());
     ASSERT_TRUE(WriteUninstaller(installer.Path().c_str(), path.c_str(), record));
 
@@ -32,6 +33,13 @@ TEST(UninstallerImageTest, CarriesTheRecordInsteadOfThePackage) {
     UninstallRecord read;
     EXPECT_EQ(RECORD_READ, ReadUninstallRecord(image, read));
     EXPECT_EQ(Text(record.GetText()), Text(read.GetText()));
+    FreeLibrary(image);
+    // A record that names no folder to remove from is damaged.
+    UninstallRecord noFolder;
+    noFolder.Add(RECORD_PRODUCT, "Demo");
+    ASSERT_TRUE(WriteUninstaller(installer.Path().c_str(), path.c_str(), noFolder));
+    image = LoadLibraryExA(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_EQ(RECORD_DAMAGED, ReadUninstallRecord(image, read));
     FreeLibrary(image);
     // The installer itself keeps its package and is no uninstaller.
     UninstallRecord none;
