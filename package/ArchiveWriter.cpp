@@ -4,7 +4,9 @@
 #include <new>
 
 #include "zip.h"
+#include "EntryCompressor.h"
 #include "PackageFormat.h"
+#include "Workers.h"
 
 namespace {
 
@@ -89,7 +91,44 @@ void Put32(unsigned char* out, DWORD value) {
 struct ArchiveWriter::EntryInfo {
     FILETIME modified, accessed, created;
     DWORD externalAttributes;
+    uint64_t size;
 };
+
+// The times, attributes and size of an input file, as its entry records them.
+bool ArchiveWriter::ReadFileFacts(const char* path, EntryInfo* info) {
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD attributes = ::GetFileAttributesA(path);
+    LARGE_INTEGER size;
+    bool read = attributes != INVALID_FILE_ATTRIBUTES
+        && ::GetFileTime(file, &info->created, &info->accessed, &info->modified)
+        && ::GetFileSizeEx(file, &size);
+    ::CloseHandle(file);
+    if (!read) return false;
+    info->externalAttributes = ExternalAttributes(attributes);
+    info->size = (uint64_t)size.QuadPart;
+    return true;
+}
+
+// `length` bytes of a file from `offset` on; called by several workers at once.
+bool ArchiveWriter::ReadFileRange(const char* path, uint64_t offset, void* buffer,
+                                  uint32_t length) {
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, 0);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = (LONGLONG)offset;
+    bool read = ::SetFilePointerEx(file, at, 0, FILE_BEGIN) != 0;
+    for (unsigned char* next = (unsigned char*)buffer; read && length > 0;) {
+        DWORD got = 0;
+        // A file that ends early was cut while it was read.
+        read = ::ReadFile(file, next, length, &got, 0) && got > 0;
+        next += got;
+        length -= got;
+    }
+    ::CloseHandle(file);
+    return read;
+}
 
 ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
     if (capacity == 0) return 0;
@@ -119,30 +158,88 @@ ArchiveResult ArchiveWriter::AddFromMemory(const char* name, const void* bytes, 
     ::GetSystemTimeAsFileTime(&info.modified);
     info.accessed = info.created = info.modified;
     info.externalAttributes = (DWORD)UNIX_REGULAR_FILE << 16;
-    result = BeginEntry(name, info);
+    result = BeginEntry(name, info, false, false);
     if (result == ARCHIVE_OK) result = Write(bytes, length);
     if (result == ARCHIVE_OK) result = EndEntry();
     return result;
 }
 
 ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
-    ArchiveResult result = Refusal(name);
-    if (result != ARCHIVE_OK) return result;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, 0);
-    if (file == INVALID_HANDLE_VALUE) return ARCHIVE_CANNOT_READ;
-    EntryInfo info;
-    DWORD attributes = ::GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES
-        || !::GetFileTime(file, &info.created, &info.accessed, &info.modified)) {
-        result = ARCHIVE_CANNOT_READ;
-    } else {
-        info.externalAttributes = ExternalAttributes(attributes);
-        result = BeginEntry(name, info);
-        if (result == ARCHIVE_OK) result = CopyFileContent(file);
-        if (result == ARCHIVE_OK) result = EndEntry();
+    ArchiveInput input = {name, path};
+    int failed = 0;
+    return AddFromFiles(&input, 1, 1, &failed);
+}
+
+// The inputs of AddFromFiles as the compressor sees them: their bytes read from the files,
+// and the compressed entries written into the archive.
+class ArchiveWriter::FileEntries : public EntrySource, public CompressedEntrySink {
+public:
+    FileEntries(ArchiveWriter* writer, const ArchiveInput* inputs, EntryInfo* infos)
+        : m_writer(writer), m_inputs(inputs), m_infos(infos), m_result(ARCHIVE_OK),
+          m_entryOpen(false) {}
+
+    bool Read(int entry, uint64_t offset, void* buffer, uint32_t length) {
+        return ReadFileRange(m_inputs[entry].path, offset, buffer, length);
     }
-    ::CloseHandle(file);
+    bool BeginEntry(int entry, bool text) {
+        m_result = m_writer->Refusal(m_inputs[entry].name);
+        if (m_result == ARCHIVE_OK)
+            m_result = m_writer->BeginEntry(m_inputs[entry].name, m_infos[entry], true, text);
+        m_entryOpen = m_result == ARCHIVE_OK;
+        return m_entryOpen;
+    }
+    bool WriteEntry(const void* bytes, uint32_t length) {
+        m_result = m_writer->Write(bytes, length);
+        return m_result == ARCHIVE_OK;
+    }
+    bool EndEntry(uint32_t crc, uint64_t size) {
+        m_entryOpen = false;
+        m_result = m_writer->EndRawEntry(crc, (unsigned long)size);
+        return m_result == ARCHIVE_OK;
+    }
+
+    // What stopped the compression, as the archive's result.
+    ArchiveResult Result(CompressionResult compression) {
+        if (compression == COMPRESSION_STOPPED) return m_result;
+        if (compression == COMPRESSION_OK) return ARCHIVE_OK;
+        // An entry broken off inside its data leaves the archive damaged.
+        if (m_entryOpen) m_writer->m_broken = true;
+        return compression == COMPRESSION_CANNOT_READ ? ARCHIVE_CANNOT_READ : ARCHIVE_FAILED;
+    }
+
+private:
+    ArchiveWriter* m_writer;
+    const ArchiveInput* m_inputs;
+    EntryInfo* m_infos;
+    ArchiveResult m_result;
+    bool m_entryOpen;
+};
+
+ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
+                                          unsigned workers, int* failed) {
+    *failed = 0;
+    if (!Accepting()) return ARCHIVE_FAILED;
+    if (count <= 0) return ARCHIVE_OK;
+    EntryInfo* infos = new (std::nothrow) EntryInfo[count];
+    CompressionEntry* entries = new (std::nothrow) CompressionEntry[count];
+    ArchiveResult result = ARCHIVE_FAILED;
+    if (infos && entries) {
+        for (int i = 0; i < count; ++i) {
+            // A name that will be refused needs no reading: its entry fails when its turn
+            // comes, as an unreadable file does.
+            bool refused = Refusal(inputs[i].name) != ARCHIVE_OK;
+            entries[i].readable = refused || ReadFileFacts(inputs[i].path, &infos[i]);
+            entries[i].size = refused ? 0 : infos[i].size;
+            entries[i].stored = IsStoredEntryName(inputs[i].name);
+        }
+        FileEntries files(this, inputs, infos);
+        CompressionResult compression = CompressEntries(entries, count, workers, &files, &files,
+                                                        failed);
+        result = files.Result(compression);
+        if (*failed < 0) *failed = 0;
+    }
+    delete[] infos;
+    delete[] entries;
     return result;
 }
 
@@ -170,7 +267,8 @@ ArchiveResult ArchiveWriter::Refusal(const char* name) const {
     return ARCHIVE_OK;
 }
 
-ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info) {
+ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info, bool raw,
+                                        bool text) {
     // Info-ZIP's extended timestamp: the local header carries all three times, the central
     // directory the modification time; the flag byte 7 says all three were recorded.
     unsigned char localExtra[17] = {'U', 'T', 13, 0, 7};
@@ -184,13 +282,15 @@ ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info)
     memset(&fields, 0, sizeof(fields));
     fields.dosDate = DosDateTime(info.modified);
     fields.external_fa = info.externalAttributes;
+    // minizip sets the text bit itself only for what it deflates.
+    fields.internal_fa = text ? Z_TEXT : 0;
 
     // minizip derives the flags from the level: 8 gives 0x0002, and a stored entry, given
     // level 0, gets none.
     bool stored = IsStoredEntryName(name);
     int status = zipOpenNewFileInZip4(m_zip, name, &fields, localExtra, sizeof(localExtra),
         centralExtra, sizeof(centralExtra), 0, stored ? 0 : Z_DEFLATED,
-        stored ? 0 : PACKAGE_COMPRESSION_LEVEL, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+        stored ? 0 : PACKAGE_COMPRESSION_LEVEL, raw, -MAX_WBITS, DEF_MEM_LEVEL,
         Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, 0);
     return status == ZIP_OK ? ARCHIVE_OK : Failure();
 }
@@ -199,23 +299,13 @@ ArchiveResult ArchiveWriter::Write(const void* bytes, unsigned length) {
     return zipWriteInFileInZip(m_zip, bytes, length) == ZIP_OK ? ARCHIVE_OK : Failure();
 }
 
-ArchiveResult ArchiveWriter::CopyFileContent(HANDLE file) {
-    unsigned char buffer[32768];
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(file, buffer, sizeof(buffer), &read, 0)) {
-            m_broken = true;   // the entry is cut short
-            return ARCHIVE_CANNOT_READ;
-        }
-        if (read == 0) return ARCHIVE_OK;
-        ArchiveResult result = Write(buffer, read);
-        if (result != ARCHIVE_OK) return result;
-    }
-}
-
 ArchiveResult ArchiveWriter::EndEntry() {
     // Writes the rest of the data, then the final CRC and sizes into the local header.
     return zipCloseFileInZip(m_zip) == ZIP_OK ? ARCHIVE_OK : Failure();
+}
+
+ArchiveResult ArchiveWriter::EndRawEntry(unsigned long crc, unsigned long size) {
+    return zipCloseFileInZipRaw(m_zip, size, crc) == ZIP_OK ? ARCHIVE_OK : Failure();
 }
 
 ArchiveResult ArchiveWriter::Failure() {

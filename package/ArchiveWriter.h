@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include <stdint.h>
 
 // The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
 // area of fixed capacity, with the entry fields every package carries (version made by,
@@ -10,6 +11,12 @@ enum ArchiveResult {
     ARCHIVE_CANNOT_READ,   // the input file could not be opened or read
     ARCHIVE_FULL,          // the archive would have reached its capacity
     ARCHIVE_FAILED,        // no memory, finished already, or broken by an earlier failure
+};
+
+// One input file of AddFromFiles: the entry's name and the file's path.
+struct ArchiveInput {
+    const char* name;
+    const char* path;
 };
 
 // The memory area behind minizip's file-access callbacks.
@@ -31,6 +38,12 @@ public:
     // entry it broke off leaves the archive damaged.
     ArchiveResult AddFromMemory(const char* name, const void* bytes, unsigned length);
     ArchiveResult AddFromFile(const char* name, const char* path);
+    // Appends one entry per input, in order, each with the whole content of its file: the
+    // files are compressed by `workers` threads at once (DeflateChunk.h), and the entries
+    // are the same whatever their number. Stops at the first input that fails, in input
+    // order, with `failed` set to its index; the entries before it are whole.
+    ArchiveResult AddFromFiles(const ArchiveInput* inputs, int count, unsigned workers,
+                               int* failed);
 
     // Writes the central directory and the end record. The bytes stay valid until Close;
     // nothing can be added afterwards.
@@ -41,18 +54,22 @@ public:
 
 private:
     struct EntryInfo;
+    class FileEntries;
 
     ArchiveWriter() : m_zip(0), m_broken(false) {}
     ~ArchiveWriter() {}
     ArchiveWriter(const ArchiveWriter&);
     ArchiveWriter& operator=(const ArchiveWriter&);
 
+    static bool ReadFileFacts(const char* path, EntryInfo* info);
+    static bool ReadFileRange(const char* path, uint64_t offset, void* buffer, uint32_t length);
     bool Accepting() const { return m_zip && !m_broken; }
     ArchiveResult Refusal(const char* name) const;
-    ArchiveResult BeginEntry(const char* name, const EntryInfo& info);
+    // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
+    ArchiveResult BeginEntry(const char* name, const EntryInfo& info, bool raw, bool text);
     ArchiveResult Write(const void* bytes, unsigned length);
-    ArchiveResult CopyFileContent(HANDLE file);
     ArchiveResult EndEntry();
+    ArchiveResult EndRawEntry(unsigned long crc, unsigned long size);
     ArchiveResult Failure();
 
     ArchiveArea m_area;
