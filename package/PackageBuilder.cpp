@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <io.h>
+#include <new>
 
 #include "framework/MessageBox.h"
 #include "framework/ResourceModule.h"
@@ -9,6 +10,7 @@
 #include "MakeSurePathExists.h"
 #include "PackageConfig.h"
 #include "PackageFormat.h"
+#include "Workers.h"
 
 static_assert(PACKAGE_CAPACITY == 10000000, "the messages below name the capacity");
 #define PACKAGE_LIMIT_TEXT "an installer's package must stay below 10,000,000 bytes."
@@ -52,7 +54,7 @@ static void ReportAddFailure(ArchiveResult result, const String& what) {
 }
 
 PackageBuilder::PackageBuilder()
-    : m_targetOsMask(0), m_archive(0), m_output(0), m_outputCreated(false),
+    : m_targetOsMask(0), m_workerCount(0), m_archive(0), m_output(0), m_outputCreated(false),
       m_packageBytes(0), m_packageSize(0) {}
 
 PackageBuilder::~PackageBuilder() { CloseArchive(); }
@@ -66,6 +68,7 @@ void PackageBuilder::LoadLicenseText(String path) { m_licenseText = LoadTextFile
 void PackageBuilder::LoadInfoText(String path) { m_infoText = LoadTextFile(path); }
 void PackageBuilder::SetTargetOsMask(int mask) { m_targetOsMask = mask; }
 void PackageBuilder::SetOutputPath(String path) { m_outputPath = path; }
+void PackageBuilder::SetWorkerCount(unsigned count) { m_workerCount = count; }
 
 bool PackageBuilder::Build() {
     m_archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
@@ -104,13 +107,23 @@ bool PackageBuilder::AddConfigEntry() {
 }
 
 bool PackageBuilder::AddInputFiles() {
-    for (int i = 0; i < m_files.Count(); ++i) {
-        const String& path = m_files[i];
-        ArchiveResult result = m_archive->AddFromFile(EntryNameFromPath(path.c_str()), path.c_str());
-        if (result != ARCHIVE_OK) {
-            ReportAddFailure(result, "input file " + path);
-            return false;
-        }
+    int count = m_files.Count();
+    ArchiveInput* inputs = new (std::nothrow) ArchiveInput[count > 0 ? count : 1];
+    if (!inputs) {
+        ReportAddFailure(ARCHIVE_FAILED, "the input files");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        inputs[i].name = EntryNameFromPath(m_files[i].c_str());
+        inputs[i].path = m_files[i].c_str();
+    }
+    int failed = 0;
+    unsigned workers = m_workerCount ? m_workerCount : ProcessorCount();
+    ArchiveResult result = m_archive->AddFromFiles(inputs, count, workers, &failed);
+    delete[] inputs;
+    if (result != ARCHIVE_OK) {
+        ReportAddFailure(result, "input file " + m_files[failed]);
+        return false;
     }
     return true;
 }

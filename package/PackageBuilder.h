@@ -25,6 +25,9 @@ public:
     void LoadInfoText(String path);
     void SetTargetOsMask(int mask);
     void SetOutputPath(String path);
+    // Threads that compress the input files at once; 0, as a new builder has it, means
+    // one per processor. The installer's bytes are the same for any number.
+    void SetWorkerCount(unsigned count);
 
     bool Build();
 
@@ -47,6 +50,7 @@ private:
     String m_outputPath;
     String m_licenseText;
     String m_infoText;
+    unsigned m_workerCount;
     ArchiveWriter* m_archive;
     FILE* m_output;
     bool m_outputCreated;   // the output was opened: a failure now removes it
