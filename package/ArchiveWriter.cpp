@@ -110,25 +110,32 @@ bool ArchiveWriter::ReadFileFacts(const char* path, EntryInfo* info) {
     return true;
 }
 
-// `length` bytes of a file from `offset` on; called by several workers at once.
-bool ArchiveWriter::ReadFileRange(const char* path, uint64_t offset, void* buffer,
-                                  uint32_t length) {
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, 0);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER at;
-    at.QuadPart = (LONGLONG)offset;
-    bool read = ::SetFilePointerEx(file, at, 0, FILE_BEGIN) != 0;
-    for (unsigned char* next = (unsigned char*)buffer; read && length > 0;) {
+// An input file open for reading at any offset, by several workers at once; 0 when it
+// cannot be opened.
+void* ArchiveWriter::OpenFileForReading(const char* path) {
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
+    return file == INVALID_HANDLE_VALUE ? 0 : file;
+}
+
+bool ArchiveWriter::ReadFileAt(void* file, uint64_t offset, void* buffer, uint32_t length) {
+    unsigned char* next = (unsigned char*)buffer;
+    while (length > 0) {
+        // An offset of its own for every read: the handle's file pointer is shared.
+        OVERLAPPED at;
+        memset(&at, 0, sizeof(at));
+        at.Offset = (DWORD)offset;
+        at.OffsetHigh = (DWORD)(offset >> 32);
         DWORD got = 0;
         // A file that ends early was cut while it was read.
-        read = ::ReadFile(file, next, length, &got, 0) && got > 0;
+        if (!::ReadFile((HANDLE)file, next, length, &got, &at) || got == 0) return false;
         next += got;
+        offset += got;
         length -= got;
     }
-    ::CloseHandle(file);
-    return read;
+    return true;
 }
+
+void ArchiveWriter::CloseFile(void* file) { ::CloseHandle((HANDLE)file); }
 
 ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
     if (capacity == 0) return 0;
@@ -174,45 +181,71 @@ ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
 // and the compressed entries written into the archive.
 class ArchiveWriter::FileEntries : public EntrySource, public CompressedEntrySink {
 public:
-    FileEntries(ArchiveWriter* writer, const ArchiveInput* inputs, EntryInfo* infos)
-        : m_writer(writer), m_inputs(inputs), m_infos(infos), m_result(ARCHIVE_OK),
-          m_entryOpen(false) {}
+    FileEntries(ArchiveWriter* writer, const ArchiveInput* inputs, int count, EntryInfo* infos,
+                void** files)
+        : m_writer(writer), m_inputs(inputs), m_count(count), m_infos(infos), m_files(files),
+          m_result(ARCHIVE_OK), m_entry(-1) {}
+    ~FileEntries() { CloseFiles(); }
+    bool Ready() const { return m_mutex.Ready(); }
 
+    // A file is opened at its first chunk and closed once its entry is written, so that
+    // no more files are open than entries in flight.
     bool Read(int entry, uint64_t offset, void* buffer, uint32_t length) {
-        return ReadFileRange(m_inputs[entry].path, offset, buffer, length);
+        m_mutex.Lock();
+        if (!m_files[entry]) m_files[entry] = OpenFileForReading(m_inputs[entry].path);
+        void* file = m_files[entry];
+        m_mutex.Unlock();
+        return file && ReadFileAt(file, offset, buffer, length);
     }
     bool BeginEntry(int entry, bool text) {
         m_result = m_writer->Refusal(m_inputs[entry].name);
         if (m_result == ARCHIVE_OK)
             m_result = m_writer->BeginEntry(m_inputs[entry].name, m_infos[entry], true, text);
-        m_entryOpen = m_result == ARCHIVE_OK;
-        return m_entryOpen;
+        m_entry = m_result == ARCHIVE_OK ? entry : -1;
+        return m_result == ARCHIVE_OK;
     }
     bool WriteEntry(const void* bytes, uint32_t length) {
         m_result = m_writer->Write(bytes, length);
         return m_result == ARCHIVE_OK;
     }
     bool EndEntry(uint32_t crc, uint64_t size) {
-        m_entryOpen = false;
+        // Every chunk of the entry has been read by now.
+        m_mutex.Lock();
+        if (m_files[m_entry]) CloseFile(m_files[m_entry]);
+        m_files[m_entry] = 0;
+        m_mutex.Unlock();
+        m_entry = -1;
         m_result = m_writer->EndRawEntry(crc, (unsigned long)size);
         return m_result == ARCHIVE_OK;
     }
 
-    // What stopped the compression, as the archive's result.
+    // What stopped the compression, as the archive's result. Called once the workers
+    // are done.
     ArchiveResult Result(CompressionResult compression) {
+        CloseFiles();
         if (compression == COMPRESSION_STOPPED) return m_result;
         if (compression == COMPRESSION_OK) return ARCHIVE_OK;
         // An entry broken off inside its data leaves the archive damaged.
-        if (m_entryOpen) m_writer->m_broken = true;
+        if (m_entry >= 0) m_writer->m_broken = true;
         return compression == COMPRESSION_CANNOT_READ ? ARCHIVE_CANNOT_READ : ARCHIVE_FAILED;
     }
 
 private:
+    void CloseFiles() {
+        for (int i = 0; i < m_count; ++i) {
+            if (m_files[i]) CloseFile(m_files[i]);
+            m_files[i] = 0;
+        }
+    }
+
     ArchiveWriter* m_writer;
     const ArchiveInput* m_inputs;
+    int m_count;
     EntryInfo* m_infos;
+    void** m_files;           // open inputs, under m_mutex
     ArchiveResult m_result;
-    bool m_entryOpen;
+    int m_entry;              // the entry being written, or -1
+    Mutex m_mutex;
 };
 
 ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
@@ -222,8 +255,9 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
     if (count <= 0) return ARCHIVE_OK;
     EntryInfo* infos = new (std::nothrow) EntryInfo[count];
     CompressionEntry* entries = new (std::nothrow) CompressionEntry[count];
+    void** files = new (std::nothrow) void*[count];
     ArchiveResult result = ARCHIVE_FAILED;
-    if (infos && entries) {
+    if (infos && entries && files) {
         for (int i = 0; i < count; ++i) {
             // A name that will be refused needs no reading: its entry fails when its turn
             // comes, as an unreadable file does.
@@ -232,14 +266,18 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
             entries[i].size = refused ? 0 : infos[i].size;
             entries[i].stored = IsStoredEntryName(inputs[i].name);
         }
-        FileEntries files(this, inputs, infos);
-        CompressionResult compression = CompressEntries(entries, count, workers, &files, &files,
-                                                        failed);
-        result = files.Result(compression);
+        memset(files, 0, count * sizeof(void*));
+        FileEntries sources(this, inputs, count, infos, files);
+        if (sources.Ready()) {
+            CompressionResult compression =
+                CompressEntries(entries, count, workers, &sources, &sources, failed);
+            result = sources.Result(compression);
+        }
         if (*failed < 0) *failed = 0;
     }
     delete[] infos;
     delete[] entries;
+    delete[] files;
     return result;
 }
 

@@ -62,7 +62,9 @@ private:
     ArchiveWriter& operator=(const ArchiveWriter&);
 
     static bool ReadFileFacts(const char* path, EntryInfo* info);
-    static bool ReadFileRange(const char* path, uint64_t offset, void* buffer, uint32_t length);
+    static void* OpenFileForReading(const char* path);
+    static bool ReadFileAt(void* file, uint64_t offset, void* buffer, uint32_t length);
+    static void CloseFile(void* file);
     bool Accepting() const { return m_zip && !m_broken; }
     ArchiveResult Refusal(const char* name) const;
     // A raw entry's data comes compressed already; `text` is deflate's verdict on it.

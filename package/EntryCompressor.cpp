@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <zlib.h>
+#include <new>
 
 #include "DeflateChunk.h"
 #include "Workers.h"
@@ -21,8 +22,47 @@ struct Outcome {
     bool done;
     CompressionResult result;
     uint32_t crc;
-    unsigned char* input;   // the dictionary and the chunk as read
-    DeflatedChunk chunk;    // unused for a stored entry, whose chunk goes out as read
+    unsigned char* input;      // the dictionary and the chunk as read
+    unsigned char* deflated;   // unused for a stored entry, whose chunk goes out as read
+    uint32_t deflatedLength;
+    bool text;
+};
+
+// Blocks of DEFLATE_BLOCK_SIZE bytes, kept for the next chunk when one is done with them:
+// fresh memory costs a page fault for every page, and that costs more than the copies.
+class BlockPool : NonCopyable {
+public:
+    BlockPool() : m_free(0) {}
+    ~BlockPool() {
+        while (m_free) {
+            Block* block = m_free;
+            m_free = block->next;
+            free(block);
+        }
+    }
+    unsigned char* Take() {
+        m_mutex.Lock();
+        Block* block = m_free;
+        if (block) m_free = block->next;
+        m_mutex.Unlock();
+        return block ? (unsigned char*)block : (unsigned char*)malloc(DEFLATE_BLOCK_SIZE);
+    }
+    void Give(unsigned char* bytes) {
+        if (!bytes) return;
+        Block* block = (Block*)bytes;
+        m_mutex.Lock();
+        block->next = m_free;
+        m_free = block;
+        m_mutex.Unlock();
+    }
+    bool Ready() const { return m_mutex.Ready(); }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    Mutex m_mutex;
+    Block* m_free;
 };
 
 // Chunks held per worker: about one being compressed and one finished, waiting its turn.
@@ -56,7 +96,7 @@ public:
 private:
     static void Work(void* self) { ((Compression*)self)->Work(); }
     void Work();
-    void RunJob(size_t job);
+    void RunJob(size_t job, ChunkDeflater* deflater);
     void WaitFor(size_t job);
     CompressionResult Deliver(size_t job);
     void Release(size_t job);
@@ -68,11 +108,13 @@ private:
     Outcome* m_outcomes;
     size_t m_jobCount;
     Coordination* m_shared;   // 0 when everything runs on the calling thread
+    BlockPool m_blocks;
     uint32_t m_entryCrc;      // of the entry being handed on
 };
 
 Compression::~Compression() {
-    for (size_t i = 0; i < m_jobCount; ++i) Release(i);
+    if (m_outcomes)
+        for (size_t i = 0; i < m_jobCount; ++i) Release(i);
     free(m_jobs);
     free(m_outcomes);
 }
@@ -85,7 +127,7 @@ bool Compression::Plan(int count) {
     }
     m_jobs = (Job*)malloc((jobs + 1) * sizeof(Job));
     m_outcomes = (Outcome*)calloc(jobs + 1, sizeof(Outcome));
-    if (!m_jobs || !m_outcomes) return false;
+    if (!m_jobs || !m_outcomes || !m_blocks.Ready()) return false;
     m_jobCount = jobs;
     Job* job = m_jobs;
     for (int e = 0; e < count; ++e) {
@@ -110,20 +152,24 @@ bool Compression::Plan(int count) {
 CompressionResult Compression::Run(unsigned workers, int* failedEntry) {
     if (workers > kMostWorkers) workers = kMostWorkers;
     if (workers > m_jobCount) workers = (unsigned)m_jobCount;
-    Coordination shared(workers > 1 ? workers : 1);
+    Coordination shared(workers >= 1 ? workers : 1);
     WorkerThread threads[kMostWorkers];
     unsigned started = 0;
-    if (workers > 1 && shared.Ready()) {
+    // Even one worker runs on a thread of its own, when there is more than one chunk: this
+    // thread meanwhile writes what is done.
+    if (workers >= 1 && m_jobCount > 1 && shared.Ready()) {
         m_shared = &shared;
         while (started < workers && threads[started].Start(Work, this)) ++started;
-        // Without a single thread of its own the work runs here, as with one worker.
+        // Without a single thread of its own the work runs here.
         if (started == 0) m_shared = 0;
     }
 
+    ChunkDeflater* deflater = 0;   // this thread's own, when it compresses
+    if (!m_shared) deflater = new (std::nothrow) ChunkDeflater;
     CompressionResult result = COMPRESSION_OK;
     for (size_t j = 0; j < m_jobCount && result == COMPRESSION_OK; ++j) {
         if (m_shared) WaitFor(j);
-        else RunJob(j);
+        else RunJob(j, deflater);
         result = Deliver(j);
         if (result != COMPRESSION_OK) *failedEntry = m_jobs[j].entry;
         Release(j);
@@ -139,10 +185,12 @@ CompressionResult Compression::Run(unsigned workers, int* failedEntry) {
         for (unsigned i = 0; i < started; ++i) threads[i].Join();
         m_shared = 0;
     }
+    delete deflater;
     return result;
 }
 
 void Compression::Work() {
+    ChunkDeflater deflater;
     for (;;) {
         m_shared->slots.Wait();
         m_shared->mutex.Lock();
@@ -154,7 +202,7 @@ void Compression::Work() {
             m_shared->slots.Post();
             return;
         }
-        RunJob(job);
+        RunJob(job, &deflater);
         m_shared->mutex.Lock();
         m_outcomes[job].done = true;
         m_shared->mutex.Unlock();
@@ -173,7 +221,7 @@ void Compression::WaitFor(size_t job) {
     }
 }
 
-void Compression::RunJob(size_t index) {
+void Compression::RunJob(size_t index, ChunkDeflater* deflater) {
     const Job& job = m_jobs[index];
     const CompressionEntry& entry = m_entries[job.entry];
     Outcome& out = m_outcomes[index];
@@ -181,12 +229,13 @@ void Compression::RunJob(size_t index) {
         out.result = COMPRESSION_CANNOT_READ;
         return;
     }
-    uint32_t total = job.dictionary + job.length;
-    out.input = (unsigned char*)malloc(total ? total : 1);
-    if (!out.input) {
+    out.input = m_blocks.Take();
+    if (!entry.stored) out.deflated = m_blocks.Take();
+    if (!out.input || (!entry.stored && !out.deflated)) {
         out.result = COMPRESSION_NO_MEMORY;
         return;
     }
+    uint32_t total = job.dictionary + job.length;
     if (total && !m_source->Read(job.entry, job.offset - job.dictionary, out.input, total)) {
         out.result = COMPRESSION_CANNOT_READ;
         return;
@@ -194,12 +243,13 @@ void Compression::RunJob(size_t index) {
     const unsigned char* data = out.input + job.dictionary;
     out.crc = (uint32_t)crc32(0, data, job.length);
     if (entry.stored) return;
-    if (!DeflateChunk(data, job.dictionary, job.length, job.last, &out.chunk)) {
+    if (!deflater || !deflater->Deflate(data, job.dictionary, job.length, job.last, out.deflated,
+                                        &out.deflatedLength, &out.text)) {
         out.result = COMPRESSION_NO_MEMORY;
         return;
     }
     // The deflated bytes are all that is still needed.
-    free(out.input);
+    m_blocks.Give(out.input);
     out.input = 0;
 }
 
@@ -208,10 +258,10 @@ CompressionResult Compression::Deliver(size_t index) {
     const CompressionEntry& entry = m_entries[job.entry];
     const Outcome& out = m_outcomes[index];
     if (out.result != COMPRESSION_OK) return out.result;
-    if (job.first && !m_sink->BeginEntry(job.entry, !entry.stored && out.chunk.text))
+    if (job.first && !m_sink->BeginEntry(job.entry, !entry.stored && out.text))
         return COMPRESSION_STOPPED;
-    const unsigned char* bytes = entry.stored ? out.input : out.chunk.bytes;
-    uint32_t length = entry.stored ? job.length : out.chunk.length;
+    const unsigned char* bytes = entry.stored ? out.input : out.deflated;
+    uint32_t length = entry.stored ? job.length : out.deflatedLength;
     if (length && !m_sink->WriteEntry(bytes, length)) return COMPRESSION_STOPPED;
     m_entryCrc = job.first ? out.crc : (uint32_t)crc32_combine(m_entryCrc, out.crc, job.length);
     if (job.last && !m_sink->EndEntry(m_entryCrc, entry.size)) return COMPRESSION_STOPPED;
@@ -220,10 +270,10 @@ CompressionResult Compression::Deliver(size_t index) {
 
 void Compression::Release(size_t index) {
     Outcome& out = m_outcomes[index];
-    free(out.input);
-    free(out.chunk.bytes);
+    m_blocks.Give(out.input);
+    m_blocks.Give(out.deflated);
     out.input = 0;
-    out.chunk.bytes = 0;
+    out.deflated = 0;
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ enum CompressionResult {
     COMPRESSION_STOPPED,       // the sink refused
 };
 
-// Compresses `count` entries with `workers` threads (1 or less: all on the calling
-// thread). On a failure, `failedEntry` gets the entry it concerns.
+// Compresses `count` entries with `workers` threads while the calling thread hands on what
+// they finish; with 0 workers, or a single chunk, the calling thread does it all. On a
+// failure, `failedEntry` gets the entry it concerns.
 CompressionResult CompressEntries(const CompressionEntry* entries, int count, unsigned workers,
                                   EntrySource* source, CompressedEntrySink* sink,
                                   int* failedEntry);

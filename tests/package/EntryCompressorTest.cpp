@@ -233,7 +233,7 @@ TEST(EntryCompressor, GivesTheSameBytesForAnyNumberOfWorkers) {
     }
     EXPECT_TRUE(one.entries[0].text) << "deflate's verdict on the first chunk";
     EXPECT_FALSE(one.entries[2].text);
-    const unsigned counts[] = {2, 3, 8, 64, 200};
+    const unsigned counts[] = {0, 2, 3, 8, 64, 200};
     for (size_t n = 0; n < sizeof(counts) / sizeof(counts[0]); ++n) {
         Compressed many = Compress(files, counts[n], stored);
         ASSERT_EQ(many.result, COMPRESSION_OK) << counts[n] << " workers";
@@ -257,9 +257,11 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
+    {"unreadable, on the calling thread", 0, 2, -1, COMPRESSION_CANNOT_READ, 2},
     {"unreadable, one worker", 1, 2, -1, COMPRESSION_CANNOT_READ, 2},
     {"unreadable, many workers", 8, 2, -1, COMPRESSION_CANNOT_READ, 2},
     {"unreadable first", 8, 0, -1, COMPRESSION_CANNOT_READ, 0},
+    {"refused by the sink, on the calling thread", 0, -1, 1, COMPRESSION_STOPPED, 1},
     {"refused by the sink, one worker", 1, -1, 1, COMPRESSION_STOPPED, 1},
     {"refused by the sink, many workers", 8, -1, 1, COMPRESSION_STOPPED, 1},
     {"refused before a later unreadable one", 8, 3, 1, COMPRESSION_STOPPED, 1},
