@@ -13,7 +13,9 @@ build: setup
 	    -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $$(nproc)
 
+# The native tests first: seconds, without Wine.
 test: build
+	@cd $(BUILD)/native && ctest --output-on-failure -j $$(nproc)
 	@cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 
 run: build

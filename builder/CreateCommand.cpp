@@ -3,6 +3,7 @@
 #include "CreateSetupDialog.h"
 
 #include "framework/MessageBox.h"
+#include "BuildMessages.h"
 
 void CreateSetupDialog::OnCreateSetup() {
     UpdateData(true);
@@ -15,24 +16,20 @@ void CreateSetupDialog::OnCreateSetup() {
     m_builder.SetProjectName(name);
     if (!CheckProjectToStore(name)) return;
 
-    ProjectRecord project;
+    Project project;
+    project.name = name;
     GatherProject(m_outputPath, project);
-    for (int i = 0; i < project.files.Count(); ++i) m_builder.AddFile(project.files[i]);
-    m_builder.SetWebCaption(project.webCaption);
-    m_builder.SetWebUrl(project.webUrl);
-    m_builder.LoadLicenseText(project.licensePath);
-    m_builder.LoadInfoText(project.infoPath);
-    m_builder.SetTargetOsMask(project.targetOsMask);
-    m_builder.SetOutputPath(project.outputPath);
+    m_builder.SetProject(project);
 
     // The project is saved before the build, and stays saved when the build fails.
     ProjectStore store = Store();
     bool stored = store.WriteProject(name, project);
-    bool built = m_builder.Build();
+    BuildResult built = m_builder.Build();
+    if (!built.Succeeded()) ShowMessage(BuildFailureMessage(built).c_str());
     stored = store.WriteLastProject(name) && stored;
     if (!stored) ReportStoreWriteFailure("the project was not saved");
 
-    if (built) {
+    if (built.Succeeded()) {
         ShowMessage(String::Format("%s successfully created from %d files.",
                                    m_outputPath.c_str(), project.files.Count()).c_str(),
                     MB_OK | MB_ICONINFORMATION);

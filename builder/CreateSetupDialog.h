@@ -49,7 +49,7 @@ private:
     void ReportStoreWriteFailure(const char* consequence) const;
     // What Create and Save project store: the file list and the fields as they stand,
     // with the given output path.
-    void GatherProject(const String& outputPath, ProjectRecord& project) const;
+    void GatherProject(const String& outputPath, Project& project) const;
     // Browse: the file dialog over `path`, then the chosen path into `field`.
     void BrowseForFile(bool openDialog, DWORD flags, String& path, Edit& field);
 

@@ -14,7 +14,7 @@ const char kBrowseFilter[] = "All Files(*.)|*.*||";
 }  // namespace
 
 void CreateSetupDialog::LoadProject(const String& name) {
-    ProjectRecord project;
+    Project project;
     Store().ReadProject(name, project);
     m_fileList.ResetContent();
     for (int i = 0; i < project.files.Count(); ++i) m_fileList.AddString(project.files[i].c_str());
@@ -51,7 +51,7 @@ void CreateSetupDialog::OnProjectSelChange() {
     LoadProject(m_projectBox.GetLBText(selected));
 }
 
-void CreateSetupDialog::GatherProject(const String& outputPath, ProjectRecord& project) const {
+void CreateSetupDialog::GatherProject(const String& outputPath, Project& project) const {
     for (int i = 0; i < m_fileList.GetCount(); ++i) project.files.Add(m_fileList.GetText(i));
     project.webCaption = m_captionEdit.GetText();
     project.webUrl = m_urlEdit.GetText();
@@ -64,7 +64,7 @@ void CreateSetupDialog::GatherProject(const String& outputPath, ProjectRecord& p
 void CreateSetupDialog::OnSaveProject() {
     String name = m_projectBox.GetText();
     if (!CheckProjectToStore(name)) return;
-    ProjectRecord project;
+    Project project;
     GatherProject(m_outputEdit.GetText(), project);
     if (!Store().WriteProject(name, project)) ReportStoreWriteFailure("the project was not saved");
 }

@@ -1,19 +1,7 @@
 #pragma once
 #include "framework/String.h"
 #include "framework/StringList.h"
-
-// One project as the store keeps it: the section's values, in the order they are written.
-struct ProjectRecord {
-    ProjectRecord() : targetOsMask(0) {}
-
-    StringList files;
-    String webCaption;
-    String webUrl;
-    String licensePath;
-    String infoPath;
-    int targetOsMask;
-    String outputPath;
-};
+#include "package/Project.h"
 
 // The project store CreateSetup.ini beside the builder: one section per project and the
 // section CONFIG, whose key "last" names the project created last. Every call goes to the
@@ -39,19 +27,20 @@ public:
     // Project names in file order, CONFIG left out. The walk ends at an empty name.
     void ListProjects(StringList& names) const;
 
-    // Fills the record from the project's section; missing keys give their defaults
+    // Fills the project, named `name`, from its section; missing keys give their defaults
     // (a missing section reads as defaults only).
-    void ReadProject(const String& name, ProjectRecord& project) const;
+    void ReadProject(const String& name, Project& project) const;
     // Removes the section and writes it anew, so the project moves to the end of the file.
-    bool WriteProject(const String& name, const ProjectRecord& project) const;
+    bool WriteProject(const String& name, const Project& project) const;
     bool RemoveProject(const String& name) const;
 
     // The key of the file at one-based position n: add01 ... add99, add100, ...
     static String FileKey(int n);
 
+    // Whether the store has a section of that name, compared as the store compares names.
+    bool HasProject(const String& name) const;
+
 private:
-    String ReadString(const char* section, const char* key, const char* defaultText,
-                      int size) const;
     bool WriteString(const char* section, const char* key, const char* value) const;
 
     String m_path;

@@ -31,8 +31,8 @@ foreach(part zip unzip)
     add_library(minizip_${part} STATIC ${MINIZIP_DIR}/${part}.c ${MINIZIP_DIR}/ioapi.c)
     target_include_directories(minizip_${part} SYSTEM PUBLIC ${MINIZIP_DIR})
     # No encryption: packages carry no password, and crypt.h's code would only add size.
-    target_compile_definitions(minizip_${part} PRIVATE NOCRYPT NOUNCRYPT USE_FILE32API
-                               __USE_MINGW_ANSI_STDIO=0)
+    target_compile_definitions(minizip_${part} PRIVATE NOCRYPT NOUNCRYPT USE_FILE32API)
+    target_link_libraries(minizip_${part} PRIVATE tarnwick_platform)
     target_compile_options(minizip_${part} PRIVATE -Os -ffunction-sections -fdata-sections
                            -fno-asynchronous-unwind-tables -w)
 endforeach()

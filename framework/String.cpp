@@ -1,8 +1,8 @@
 #include "String.h"
 
-#include <windows.h>
-#include <stdio.h>
 #include <string.h>
+
+#include "TextPlatform.h"
 
 String::String() : m_data(0), m_length(0), m_capacity(0) {}
 
@@ -53,7 +53,7 @@ bool String::operator==(const char* text) const {
 }
 
 bool String::EqualsNoCase(const char* text) const {
-    return lstrcmpiA(c_str(), text ? text : "") == 0;
+    return CompareTextNoCase(c_str(), text ? text : "") == 0;
 }
 
 int String::ReverseFind(char c) const {
@@ -134,7 +134,7 @@ String String::FormatV(const char* format, va_list args) {
         if (!buffer) return String();
         va_list copy;
         va_copy(copy, args);
-        int written = _vsnprintf(buffer, capacity + 1, format, copy);
+        int written = FormatText(buffer, capacity + 1, format, copy);
         va_end(copy);
         if (written >= 0 && written <= capacity) {
             result.ReleaseBuffer(written);

@@ -1,10 +1,14 @@
 #include "ArchiveWriter.h"
 
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <new>
 
 #include "zip.h"
+#include "BinaryFields.h"
 #include "EntryCompressor.h"
+#include "InputFile.h"
 #include "PackageFormat.h"
 #include "Workers.h"
 
@@ -50,103 +54,33 @@ enum {
     UNIX_OWNER_WRITE = 0x0080,
 };
 
-// The Windows attributes an installer gives its files back.
-const DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
-    | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE;
+// The Windows attributes an installer gives its files back: read-only, hidden, system,
+// directory and archive.
+enum { ATTRIBUTE_READONLY = 0x01, KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20 };
 
-DWORD ExternalAttributes(DWORD windows) {
-    DWORD mode = UNIX_REGULAR_FILE | UNIX_OWNER_READ;
-    if (!(windows & FILE_ATTRIBUTE_READONLY)) mode |= UNIX_OWNER_WRITE;
-    return (mode << 16) | (windows & kKeptAttributes);
-}
-
-// Seconds since 1970-01-01 00:00 UTC.
-DWORD UnixTime(const FILETIME& time) {
-    const ULONGLONG ticksPerSecond = 10000000, secondsFrom1601To1970 = 11644473600ULL;
-    ULONGLONG ticks = ((ULONGLONG)time.dwHighDateTime << 32) | time.dwLowDateTime;
-    return (DWORD)(ticks / ticksPerSecond - secondsFrom1601To1970);
-}
-
-// The DOS date and time in local time, as ZIP tools show it; times DOS cannot hold
-// (before 1980) become 1 January 1980. Readers that need the exact time take the "UT"
-// field instead.
-uLong DosDateTime(const FILETIME& time) {
-    const uLong firstDosDay = (1 << 5 | 1) << 16;
-    FILETIME local;
-    WORD date, clock;
-    if (!::FileTimeToLocalFileTime(&time, &local) || !::FileTimeToDosDateTime(&local, &date, &clock))
-        return firstDosDay;
-    return (uLong)date << 16 | clock;
-}
-
-void Put32(unsigned char* out, DWORD value) {
-    out[0] = (unsigned char)value;
-    out[1] = (unsigned char)(value >> 8);
-    out[2] = (unsigned char)(value >> 16);
-    out[3] = (unsigned char)(value >> 24);
+uint32_t ExternalAttributes(unsigned windows) {
+    uint32_t mode = UNIX_REGULAR_FILE | UNIX_OWNER_READ;
+    if (!(windows & ATTRIBUTE_READONLY)) mode |= UNIX_OWNER_WRITE;
+    return (mode << 16) | (windows & KEPT_ATTRIBUTES);
 }
 
 }  // namespace
 
 struct ArchiveWriter::EntryInfo {
-    FILETIME modified, accessed, created;
-    DWORD externalAttributes;
-    uint64_t size;
+    uint32_t modified, accessed, created;   // seconds since 1970, UTC
+    uint32_t externalAttributes;
 };
-
-// The times, attributes and size of an input file, as its entry records them.
-bool ArchiveWriter::ReadFileFacts(const char* path, EntryInfo* info) {
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD attributes = ::GetFileAttributesA(path);
-    LARGE_INTEGER size;
-    bool read = attributes != INVALID_FILE_ATTRIBUTES
-        && ::GetFileTime(file, &info->created, &info->accessed, &info->modified)
-        && ::GetFileSizeEx(file, &size);
-    ::CloseHandle(file);
-    if (!read) return false;
-    info->externalAttributes = ExternalAttributes(attributes);
-    info->size = (uint64_t)size.QuadPart;
-    return true;
-}
-
-// An input file open for reading at any offset, by several workers at once; 0 when it
-// cannot be opened.
-void* ArchiveWriter::OpenFileForReading(const char* path) {
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
-    return file == INVALID_HANDLE_VALUE ? 0 : file;
-}
-
-bool ArchiveWriter::ReadFileAt(void* file, uint64_t offset, void* buffer, uint32_t length) {
-    unsigned char* next = (unsigned char*)buffer;
-    while (length > 0) {
-        // An offset of its own for every read: the handle's file pointer is shared.
-        OVERLAPPED at;
-        memset(&at, 0, sizeof(at));
-        at.Offset = (DWORD)offset;
-        at.OffsetHigh = (DWORD)(offset >> 32);
-        DWORD got = 0;
-        // A file that ends early was cut while it was read.
-        if (!::ReadFile((HANDLE)file, next, length, &got, &at) || got == 0) return false;
-        next += got;
-        offset += got;
-        length -= got;
-    }
-    return true;
-}
-
-void ArchiveWriter::CloseFile(void* file) { ::CloseHandle((HANDLE)file); }
 
 ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
     if (capacity == 0) return 0;
-    void* bytes = ::VirtualAlloc(0, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    unsigned char* bytes = (unsigned char*)malloc(capacity);
     if (!bytes) return 0;
     ArchiveWriter* writer = new (std::nothrow) ArchiveWriter;
     if (!writer) {
-        ::VirtualFree(bytes, 0, MEM_RELEASE);
+        free(bytes);
         return 0;
     }
-    ArchiveArea area = {(unsigned char*)bytes, capacity, 0, 0, false};
+    ArchiveArea area = {bytes, capacity, 0, 0, false};
     writer->m_area = area;
     zlib_filefunc_def callbacks = {AreaOpen, AreaRead, AreaWrite, AreaTell, AreaSeek,
                                    AreaClose, AreaError, &writer->m_area};
@@ -158,23 +92,43 @@ ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
     return writer;
 }
 
+void ArchiveWriter::SetMemoryEntryTime(uint32_t time) {
+    m_fixedTime = true;
+    m_time = time;
+}
+
+void ArchiveWriter::ClampTimes(uint32_t latest) {
+    m_clamped = true;
+    m_latest = latest;
+}
+
 ArchiveResult ArchiveWriter::AddFromMemory(const char* name, const void* bytes, unsigned length) {
     ArchiveResult result = Refusal(name);
     if (result != ARCHIVE_OK) return result;
     EntryInfo info;
-    ::GetSystemTimeAsFileTime(&info.modified);
+    info.modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
     info.accessed = info.created = info.modified;
-    info.externalAttributes = (DWORD)UNIX_REGULAR_FILE << 16;
+    info.externalAttributes = (uint32_t)UNIX_REGULAR_FILE << 16;
     result = BeginEntry(name, info, false, false);
     if (result == ARCHIVE_OK) result = Write(bytes, length);
     if (result == ARCHIVE_OK) result = EndEntry();
     return result;
 }
 
-ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
+ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path, uint64_t* size) {
     ArchiveInput input = {name, path};
     int failed = 0;
-    return AddFromFiles(&input, 1, 1, &failed);
+    uint64_t added = 0;
+    ArchiveResult result = AddFromFiles(&input, 1, 1, &failed, &added);
+    if (size) *size = result == ARCHIVE_OK ? added : 0;
+    return result;
+}
+
+void ArchiveWriter::FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const {
+    info->modified = Clamp(input.modified);
+    info->accessed = m_clamped ? info->modified : input.accessed;
+    info->created = m_clamped ? info->modified : input.created;
+    info->externalAttributes = ExternalAttributes(input.attributes);
 }
 
 // The inputs of AddFromFiles as the compressor sees them: their bytes read from the files,
@@ -182,7 +136,7 @@ ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path) {
 class ArchiveWriter::FileEntries : public EntrySource, public CompressedEntrySink {
 public:
     FileEntries(ArchiveWriter* writer, const ArchiveInput* inputs, int count, EntryInfo* infos,
-                void** files)
+                InputFile* files)
         : m_writer(writer), m_inputs(inputs), m_count(count), m_infos(infos), m_files(files),
           m_result(ARCHIVE_OK), m_entry(-1) {}
     ~FileEntries() { CloseFiles(); }
@@ -192,10 +146,10 @@ public:
     // no more files are open than entries in flight.
     bool Read(int entry, uint64_t offset, void* buffer, uint32_t length) {
         m_mutex.Lock();
-        if (!m_files[entry]) m_files[entry] = OpenFileForReading(m_inputs[entry].path);
-        void* file = m_files[entry];
+        InputFileInfo info;
+        bool open = m_files[entry].IsOpen() || m_files[entry].Open(m_inputs[entry].path, info);
         m_mutex.Unlock();
-        return file && ReadFileAt(file, offset, buffer, length);
+        return open && m_files[entry].ReadAt(offset, buffer, length);
     }
     bool BeginEntry(int entry, bool text) {
         m_result = m_writer->Refusal(m_inputs[entry].name);
@@ -211,16 +165,16 @@ public:
     bool EndEntry(uint32_t crc, uint64_t size) {
         // Every chunk of the entry has been read by now.
         m_mutex.Lock();
-        if (m_files[m_entry]) CloseFile(m_files[m_entry]);
-        m_files[m_entry] = 0;
+        m_files[m_entry].Close();
         m_mutex.Unlock();
         m_entry = -1;
-        m_result = m_writer->EndRawEntry(crc, (unsigned long)size);
+        // Without ZIP64 fields an entry holds less than 4 GB.
+        m_result = size >= 0xFFFFFFFFu ? ARCHIVE_FULL
+                                       : m_writer->EndRawEntry(crc, (uint32_t)size);
         return m_result == ARCHIVE_OK;
     }
 
-    // What stopped the compression, as the archive's result. Called once the workers
-    // are done.
+    // What stopped the compression, as the archive's result; once the workers are done.
     ArchiveResult Result(CompressionResult compression) {
         CloseFiles();
         if (compression == COMPRESSION_STOPPED) return m_result;
@@ -232,41 +186,44 @@ public:
 
 private:
     void CloseFiles() {
-        for (int i = 0; i < m_count; ++i) {
-            if (m_files[i]) CloseFile(m_files[i]);
-            m_files[i] = 0;
-        }
+        for (int i = 0; i < m_count; ++i) m_files[i].Close();
     }
 
     ArchiveWriter* m_writer;
     const ArchiveInput* m_inputs;
     int m_count;
     EntryInfo* m_infos;
-    void** m_files;           // open inputs, under m_mutex
+    InputFile* m_files;       // opened and closed under m_mutex
     ArchiveResult m_result;
     int m_entry;              // the entry being written, or -1
     Mutex m_mutex;
 };
 
 ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
-                                          unsigned workers, int* failed) {
+                                          unsigned workers, int* failed, uint64_t* sizes) {
     *failed = 0;
     if (!Accepting()) return ARCHIVE_FAILED;
     if (count <= 0) return ARCHIVE_OK;
     EntryInfo* infos = new (std::nothrow) EntryInfo[count];
     CompressionEntry* entries = new (std::nothrow) CompressionEntry[count];
-    void** files = new (std::nothrow) void*[count];
+    InputFile* files = new (std::nothrow) InputFile[count];
     ArchiveResult result = ARCHIVE_FAILED;
     if (infos && entries && files) {
         for (int i = 0; i < count; ++i) {
             // A name that will be refused needs no reading: its entry fails when its turn
             // comes, as an unreadable file does.
             bool refused = Refusal(inputs[i].name) != ARCHIVE_OK;
-            entries[i].readable = refused || ReadFileFacts(inputs[i].path, &infos[i]);
-            entries[i].size = refused ? 0 : infos[i].size;
+            InputFileInfo input;
+            uint64_t size = 0;
+            bool readable = refused
+                || (files[i].Open(inputs[i].path, input) && files[i].Size(&size));
+            files[i].Close();
+            if (readable && !refused) FileEntryInfo(input, &infos[i]);
+            entries[i].readable = readable;
+            entries[i].size = size;
             entries[i].stored = IsStoredEntryName(inputs[i].name);
+            if (sizes) sizes[i] = size;
         }
-        memset(files, 0, count * sizeof(void*));
         FileEntries sources(this, inputs, count, infos, files);
         if (sources.Ready()) {
             CompressionResult compression =
@@ -294,14 +251,14 @@ ArchiveResult ArchiveWriter::Finish(const unsigned char** bytes, unsigned* lengt
 void ArchiveWriter::Close() {
     // zipClose also releases minizip's state of an archive that broke off.
     if (m_zip) zipClose(m_zip, 0);
-    ::VirtualFree(m_area.bytes, 0, MEM_RELEASE);
+    free(m_area.bytes);
     delete this;
 }
 
 ArchiveResult ArchiveWriter::Refusal(const char* name) const {
     if (!Accepting()) return ARCHIVE_FAILED;
     size_t length = strlen(name);
-    if (length == 0 || length >= MAX_PATH) return ARCHIVE_BAD_NAME;
+    if (length == 0 || length >= 260) return ARCHIVE_BAD_NAME;
     return ARCHIVE_OK;
 }
 
@@ -310,15 +267,15 @@ ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info,
     // Info-ZIP's extended timestamp: the local header carries all three times, the central
     // directory the modification time; the flag byte 7 says all three were recorded.
     unsigned char localExtra[17] = {'U', 'T', 13, 0, 7};
-    Put32(localExtra + 5, UnixTime(info.modified));
-    Put32(localExtra + 9, UnixTime(info.accessed));
-    Put32(localExtra + 13, UnixTime(info.created));
+    PutLittle32(localExtra + 5, info.modified);
+    PutLittle32(localExtra + 9, info.accessed);
+    PutLittle32(localExtra + 13, info.created);
     unsigned char centralExtra[9] = {'U', 'T', 5, 0, 7};
-    Put32(centralExtra + 5, UnixTime(info.modified));
+    PutLittle32(centralExtra + 5, info.modified);
 
     zip_fileinfo fields;
     memset(&fields, 0, sizeof(fields));
-    fields.dosDate = DosDateTime(info.modified);
+    fields.dosDate = DosDateTimeFromUnix(info.modified);
     fields.external_fa = info.externalAttributes;
     // minizip sets the text bit itself only for what it deflates.
     fields.internal_fa = text ? Z_TEXT : 0;
@@ -342,7 +299,7 @@ ArchiveResult ArchiveWriter::EndEntry() {
     return zipCloseFileInZip(m_zip) == ZIP_OK ? ARCHIVE_OK : Failure();
 }
 
-ArchiveResult ArchiveWriter::EndRawEntry(unsigned long crc, unsigned long size) {
+ArchiveResult ArchiveWriter::EndRawEntry(uint32_t crc, uint32_t size) {
     return zipCloseFileInZipRaw(m_zip, size, crc) == ZIP_OK ? ARCHIVE_OK : Failure();
 }
 

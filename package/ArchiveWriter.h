@@ -1,10 +1,12 @@
 #pragma once
-#include <windows.h>
 #include <stdint.h>
+
+struct InputFileInfo;
 
 // The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
 // area of fixed capacity, with the entry fields every package carries (version made by,
-// "UT" times, Windows and Unix attributes, compression chosen by the entry name).
+// "UT" times, Windows and Unix attributes, compression chosen by the entry name). Entries
+// are added in order; every operation says what failed as a value.
 enum ArchiveResult {
     ARCHIVE_OK,
     ARCHIVE_BAD_NAME,      // empty, or 260 bytes and longer
@@ -34,16 +36,25 @@ public:
     // aside. An archive holds at most capacity - 1 bytes.
     static ArchiveWriter* CreateInMemory(unsigned capacity);
 
+    // For reproducible archives. An entry from memory is timed at `time` (seconds since
+    // 1970, UTC) rather than at the moment of the call.
+    void SetMemoryEntryTime(uint32_t time);
+    // No recorded time lies after `latest`, and an input's access and creation times are
+    // recorded as its modification time, since reading a file changes its access time.
+    void ClampTimes(uint32_t latest);
+
     // Append one entry. After a failed write every later addition fails too, since the
-    // entry it broke off leaves the archive damaged.
+    // entry it broke off leaves the archive damaged. *size, when given, receives the
+    // number of bytes the entry holds.
     ArchiveResult AddFromMemory(const char* name, const void* bytes, unsigned length);
-    ArchiveResult AddFromFile(const char* name, const char* path);
+    ArchiveResult AddFromFile(const char* name, const char* path, uint64_t* size = 0);
     // Appends one entry per input, in order, each with the whole content of its file: the
     // files are compressed by `workers` threads at once (DeflateChunk.h), and the entries
     // are the same whatever their number. Stops at the first input that fails, in input
-    // order, with `failed` set to its index; the entries before it are whole.
+    // order, with `failed` set to its index; the entries before it are whole. `sizes`,
+    // when given, receives the number of bytes of every entry added.
     ArchiveResult AddFromFiles(const ArchiveInput* inputs, int count, unsigned workers,
-                               int* failed);
+                               int* failed, uint64_t* sizes = 0);
 
     // Writes the central directory and the end record. The bytes stay valid until Close;
     // nothing can be added afterwards.
@@ -56,25 +67,29 @@ private:
     struct EntryInfo;
     class FileEntries;
 
-    ArchiveWriter() : m_zip(0), m_broken(false) {}
+    ArchiveWriter()
+        : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false), m_latest(0) {}
     ~ArchiveWriter() {}
     ArchiveWriter(const ArchiveWriter&);
     ArchiveWriter& operator=(const ArchiveWriter&);
 
-    static bool ReadFileFacts(const char* path, EntryInfo* info);
-    static void* OpenFileForReading(const char* path);
-    static bool ReadFileAt(void* file, uint64_t offset, void* buffer, uint32_t length);
-    static void CloseFile(void* file);
     bool Accepting() const { return m_zip && !m_broken; }
     ArchiveResult Refusal(const char* name) const;
+    uint32_t Clamp(uint32_t time) const { return m_clamped && time > m_latest ? m_latest : time; }
+    // The fields of a file's entry, from what the input file reported.
+    void FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const;
     // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
     ArchiveResult BeginEntry(const char* name, const EntryInfo& info, bool raw, bool text);
     ArchiveResult Write(const void* bytes, unsigned length);
     ArchiveResult EndEntry();
-    ArchiveResult EndRawEntry(unsigned long crc, unsigned long size);
+    ArchiveResult EndRawEntry(uint32_t crc, uint32_t size);
     ArchiveResult Failure();
 
     ArchiveArea m_area;
     void* m_zip;      // minizip's zipFile; 0 once finished
     bool m_broken;
+    bool m_fixedTime;
+    uint32_t m_time;
+    bool m_clamped;
+    uint32_t m_latest;
 };

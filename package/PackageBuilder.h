@@ -1,14 +1,53 @@
 #pragma once
+#include <stdint.h>
 #include <stdio.h>
 
 #include "framework/String.h"
-#include "framework/StringList.h"
+#include "ByteBuffer.h"
+#include "Project.h"
 
 class ArchiveWriter;
 
-// Turns one project's settings into an installer: the runtime image carried as the
-// builder's own resource, with the package archive added to it as a resource. Build shows
-// its own failure messages and returns whether the installer was written.
+// What stopped a build, with the path or limit it concerns. The caller words it.
+enum BuildFailure {
+    BUILD_OK,
+    BUILD_NO_MEMORY,                // limit: the archive area that could not be set aside
+    BUILD_SETTINGS_TOO_LARGE,       // limit: the package capacity
+    BUILD_SETTINGS_NOT_ADDED,
+    BUILD_INPUT_UNREADABLE,         // path: the input file
+    BUILD_INPUT_WITHOUT_NAME,       // path: the input file
+    BUILD_INPUT_TOO_LARGE,          // path: the input file; limit: the package capacity
+    BUILD_INPUT_NOT_ADDED,          // path: the input file
+    BUILD_OUTPUT_FOLDER_MISSING,    // path: the output path
+    BUILD_OUTPUT_NOT_CREATED,       // path: the output path
+    BUILD_RUNTIME_MISSING,
+    BUILD_PACKAGE_TOO_LARGE,        // limit: the package capacity
+    BUILD_PACKAGE_NOT_FINISHED,
+    BUILD_RUNTIME_NOT_EXTENDABLE,   // path: the output path
+    BUILD_OUTPUT_NOT_WRITTEN,       // path: the output path
+};
+
+struct BuildResult {
+    BuildResult() : failure(BUILD_OK), limit(0), fileCount(0), installerSize(0) {}
+    bool Succeeded() const { return failure == BUILD_OK; }
+
+    BuildFailure failure;
+    String path;
+    unsigned limit;
+    unsigned fileCount;       // input files packed
+    unsigned installerSize;   // bytes written to the output path
+};
+
+// Told of every input file as it joins the package.
+class BuildProgress {
+public:
+    virtual void FileAdded(const char* path, const char* entryName, uint64_t size) = 0;
+protected:
+    ~BuildProgress() {}
+};
+
+// Turns one project into an installer: the runtime image with the package archive added
+// to it as the resource IDR_EXE/130. Build shows nothing; it says what failed.
 class PackageBuilder {
 public:
     PackageBuilder();
@@ -25,35 +64,41 @@ public:
     void LoadInfoText(String path);
     void SetTargetOsMask(int mask);
     void SetOutputPath(String path);
+    // All of the above from one project, in that order.
+    void SetProject(const Project& project);
+
+    // Reproducible builds: the record's time and the executable's time stamp are `time`
+    // (seconds since 1970); with `clampInputTimes`, no input's time is recorded later than
+    // it either (ArchiveWriter::ClampTimes). Without a fixed time the record is timed at
+    // the build and the runtime keeps its own time stamp.
+    void SetFixedTime(uint32_t time, bool clampInputTimes);
+    void SetProgress(BuildProgress* progress) { m_progress = progress; }
     // Threads that compress the input files at once; 0, as a new builder has it, means
     // one per processor. The installer's bytes are the same for any number.
-    void SetWorkerCount(unsigned count);
+    void SetWorkerCount(unsigned count) { m_workerCount = count; }
 
-    bool Build();
+    BuildResult Build();
 
 private:
     PackageBuilder(const PackageBuilder&);
     PackageBuilder& operator=(const PackageBuilder&);
 
-    bool AddConfigEntry();
-    bool AddInputFiles();
-    bool OpenOutputFile();
-    bool WriteRuntimeImage();
-    bool StorePackageResource();
+    bool AddConfigEntry(BuildResult& result);
+    bool AddInputFiles(BuildResult& result);
+    bool OpenOutputFile(BuildResult& result);
+    bool ComposeInstaller(BuildResult& result);
+    bool WriteInstaller(BuildResult& result);
     void CloseArchive();
 
-    StringList m_files;
-    String m_productName;
-    String m_webCaption;
-    String m_webUrl;
-    int m_targetOsMask;
-    String m_outputPath;
+    Project m_project;
     String m_licenseText;
     String m_infoText;
+    bool m_fixedTime;
+    bool m_clampInputTimes;
+    uint32_t m_time;
+    BuildProgress* m_progress;
     unsigned m_workerCount;
     ArchiveWriter* m_archive;
     FILE* m_output;
-    bool m_outputCreated;   // the output was opened: a failure now removes it
-    const unsigned char* m_packageBytes;
-    unsigned m_packageSize;
+    ByteBuffer m_installer;
 };

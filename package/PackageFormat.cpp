@@ -1,7 +1,8 @@
 #include "PackageFormat.h"
 
-#include <windows.h>
 #include <string.h>
+
+#include "framework/TextPlatform.h"
 
 const char* EntryNameFromPath(const char* path) {
     // Single bytes on purpose: the entry name ends up in the installer exactly as the
@@ -19,6 +20,6 @@ bool IsStoredEntryName(const char* name) {
     const char* extension = strrchr(name, '.');
     if (!extension) return false;
     for (unsigned i = 0; i < sizeof(stored) / sizeof(stored[0]); ++i)
-        if (lstrcmpiA(extension, stored[i]) == 0) return true;
+        if (CompareTextNoCase(extension, stored[i]) == 0) return true;
     return false;
 }

@@ -1,5 +1,7 @@
 #include "TargetOsMask.h"
 
+#include "framework/TextPlatform.h"
+
 unsigned OsBitOfVersionCode(int code) {
     switch (code) {
     case 1: case 2: case 3: return OS_BIT_95;
@@ -17,4 +19,17 @@ unsigned OsBitOfVersionCode(int code) {
 
 bool IsVersionAllowed(int versionCode, int targetOsMask) {
     return (OsBitOfVersionCode(versionCode) & (unsigned)targetOsMask) != 0;
+}
+
+const TargetOsBox kTargetOsBoxes[] = {
+    {"95", OS_BIT_95},     {"98", OS_BIT_98}, {"ME", OS_BIT_ME},   {"NT35", OS_BIT_NT35},
+    {"NT4", OS_BIT_NT4},   {"2K", OS_BIT_2K}, {"XP", OS_BIT_XP},   {"2K3", OS_BIT_2K3},
+    {"Vista", OS_BIT_VISTA},
+};
+const int kTargetOsBoxCount = sizeof(kTargetOsBoxes) / sizeof(kTargetOsBoxes[0]);
+
+unsigned OsBitOfBoxLabel(const char* label) {
+    for (int i = 0; i < kTargetOsBoxCount; ++i)
+        if (CompareTextNoCase(label, kTargetOsBoxes[i].label) == 0) return kTargetOsBoxes[i].bit;
+    return 0;
 }

@@ -22,3 +22,14 @@ unsigned OsBitOfVersionCode(int versionCode);
 
 // True when the mask allows the version: a version without a bit is never allowed.
 bool IsVersionAllowed(int versionCode, int targetOsMask);
+
+// The labels of the builder's version boxes with their bits, in the order of the bits.
+struct TargetOsBox {
+    const char* label;
+    unsigned bit;
+};
+extern const TargetOsBox kTargetOsBoxes[];
+extern const int kTargetOsBoxCount;
+
+// The bit of a box label, compared without regard to case ("xp", "Vista"); 0 for none.
+unsigned OsBitOfBoxLabel(const char* label);

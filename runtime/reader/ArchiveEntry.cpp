@@ -1,5 +1,7 @@
 #include "ArchiveEntry.h"
 
+#include "package/BinaryFields.h"
+
 // Host systems (high byte of "version made by") whose writers keep DOS attributes in the
 // low byte of the external attributes; the package builder writes 11.
 static bool KeepsDosAttributes(unsigned host) {
@@ -30,13 +32,8 @@ void EntryTimesFromDos(unsigned long dosDateTime, ArchiveEntry& entry) {
     entry.writeTime = utc;
 }
 
-static unsigned ReadLittle16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-
 static FILETIME FileTimeFromUnix(const unsigned char* p) {
-    unsigned long long seconds =
-        p[0] | (p[1] << 8) | (p[2] << 16) | ((unsigned long long)p[3] << 24);
-    // 100-nanosecond units since 1601; 11644473600 seconds lie between 1601 and 1970.
-    unsigned long long ticks = (seconds + 11644473600ULL) * 10000000ULL;
+    uint64_t ticks = FileTimeTicksFromUnix(GetLittle32(p));
     FILETIME time;
     time.dwLowDateTime = (DWORD)ticks;
     time.dwHighDateTime = (DWORD)(ticks >> 32);
@@ -46,8 +43,8 @@ static FILETIME FileTimeFromUnix(const unsigned char* p) {
 void EntryTimesFromExtraField(const unsigned char* extra, unsigned size, ArchiveEntry& entry) {
     unsigned at = 0;
     while (size - at >= 4) {
-        unsigned id = ReadLittle16(extra + at);
-        unsigned length = ReadLittle16(extra + at + 2);
+        unsigned id = GetLittle16(extra + at);
+        unsigned length = GetLittle16(extra + at + 2);
         at += 4;
         if (length > size - at) return;  // a block that runs past the field: stop
         if (id == 0x5455 && length >= 1) {

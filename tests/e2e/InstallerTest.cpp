@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/MessageBox.h"
+#include "builder/BuildMessages.h"
 #include "package/PackageBuilder.h"
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
@@ -17,14 +18,6 @@
 namespace {
 
 const int kBack = 12323, kNext = 12324, kFinish = 12325;
-
-// Package builder messages in a test program are failures, recorded instead of shown.
-std::string g_builderMessages;
-int RecordBuilderMessage(const char* text, const char*, UINT) {
-    g_builderMessages += text;
-    g_builderMessages += "\n";
-    return IDOK;
-}
 
 // Inside the test's own prefix, so that parallel test runs never share it.
 std::string Work() {
@@ -125,11 +118,8 @@ std::string BuildInstaller(const Project& project, const std::string& exeName,
     builder.SetTargetOsMask(project.mask);
     std::string output = folder + "out\\" + exeName;
     builder.SetOutputPath(output.c_str());
-    g_builderMessages.clear();
-    SetMessageSink(RecordBuilderMessage);
-    bool built = builder.Build();
-    SetMessageSink(0);
-    EXPECT_TRUE(built) << g_builderMessages;
+    BuildResult built = builder.Build();
+    EXPECT_TRUE(built.Succeeded()) << BuildFailureMessage(built).c_str();
     SetWindowsVersionFor(exeName, windowsVersion);
     return output;
 }
@@ -335,6 +325,52 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     EXPECT_EQ("read me\r\n", ReadText("c:\\Program Files\\Built\\readme.txt"));
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
 }
+
+// Installers that the command tarnwick wrote on Linux from the demo project, as they are
+// and signed with osslsigncode (tests/cli/check_command.py leaves them in the folder that
+// TARNWICK_COMMAND_INSTALLERS names), install like every other.
+class CommandInstallerTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CommandInstallerTest, InstallerWrittenByTheCommandInstalls) {
+    char folder[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_COMMAND_INSTALLERS", folder, MAX_PATH))
+        GTEST_SKIP() << "TARNWICK_COMMAND_INSTALLERS names no folder";
+    std::string exeName = GetParam();
+    std::string path = ui::MakeFreshFolder(Work() + "command") + exeName;
+    ASSERT_TRUE(::CopyFileA((std::string(folder) + "\\" + exeName).c_str(), path.c_str(), FALSE));
+    SetWindowsVersionFor(exeName, "winxp");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+    EXPECT_EQ(kWelcome, installer.PageTitle());
+    EXPECT_EQ("Demo web site", installer.PageText(1005));
+    installer.Press(kNext);
+    EXPECT_EQ(kLicense, installer.PageTitle());
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1011)));
+    installer.Press(kNext);
+    EXPECT_EQ(kInfo, installer.PageTitle());
+    installer.Press(kNext);
+    EXPECT_EQ(kDestination, installer.PageTitle());
+    installer.Press(kNext);
+    installer.Press(kNext);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Demo has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+
+    const std::string demo = ui::OwnFolder() + "..\\demo\\";
+    const std::string target = "c:\\Program Files\\Demo\\";
+    for (const char* name : {"Demo.exe", "DemoTool.dll", "readme.txt"}) {
+        std::string shipped, installed;
+        ASSERT_TRUE(ui::ReadFileBytes(demo + name, shipped)) << name;
+        EXPECT_TRUE(ui::ReadFileBytes(target + name, installed) && installed == shipped) << name;
+    }
+    EXPECT_EQ(ReadText(demo + "license.txt"), ReadText(target + "license.txt"));
+    EXPECT_EQ(ReadText(demo + "info.txt"), ReadText(target + "info.txt"));
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Demo.lnk"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Command, CommandInstallerTest,
+                         ::testing::Values("DemoSetup.exe", "SignedSetup.exe"));
 
 // The pages Next walks from Welcome to Destination and Back walks home again, for each
 // combination of license and information text.
@@ -708,7 +744,7 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     builder.SetTargetOsMask(0x380);
     std::string path = ui::MakeFreshFolder(Work() + "demo") + "DemoSetup.exe";
     builder.SetOutputPath(path.c_str());
-    ASSERT_TRUE(builder.Build());
+    ASSERT_TRUE(builder.Build().Succeeded());
     SetWindowsVersionFor("DemoSetup.exe", "winxp");
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Demo Setup"));

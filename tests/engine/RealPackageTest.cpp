@@ -84,7 +84,7 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
         builder.LoadInfoText((sources + "\\info.rtf").c_str());
         builder.SetTargetOsMask(0x80);
         builder.SetOutputPath(installerPath.c_str());
-        ASSERT_TRUE(builder.Build());
+        ASSERT_TRUE(builder.Build().Succeeded());
     }
     SetResourceModule(NULL);
     FreeLibrary(builderImage);

@@ -7,14 +7,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "framework/MessageBox.h"
+#include "builder/BuildMessages.h"
 #include "framework/ResourceModule.h"
 #include "package/PackageBuilder.h"
-
-static int PrintMessage(const char* text, const char*, UINT) {
-    fprintf(stderr, "message: %s\n", text);
-    return IDOK;
-}
 
 static unsigned long long UnixSeconds(const FILETIME& time) {
     unsigned long long ticks = ((unsigned long long)time.dwHighDateTime << 32) | time.dwLowDateTime;
@@ -66,7 +61,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetResourceModule(module);
-    SetMessageSink(PrintMessage);
 
     if (!PrintInputs(inputCount, inputs)) {
         fprintf(stderr, "cannot find every input\n");
@@ -84,5 +78,7 @@ int main(int argc, char** argv) {
     packageBuilder.LoadInfoText(argv[arg + 2]);
     packageBuilder.SetTargetOsMask(0x80);
     packageBuilder.SetOutputPath(output);
-    return packageBuilder.Build() ? 0 : 1;
+    BuildResult result = packageBuilder.Build();
+    if (!result.Succeeded()) fprintf(stderr, "%s\n", BuildFailureMessage(result).c_str());
+    return result.Succeeded() ? 0 : 1;
 }

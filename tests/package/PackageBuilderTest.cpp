@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/MessageBox.h"
+#include "builder/BuildMessages.h"
 #include "framework/ResourceModule.h"
 #include "package/PackageBuilder.h"
 #include "package/PackageConfig.h"
@@ -14,11 +14,6 @@
 namespace {
 
 std::vector<std::string> g_messages;
-
-int RecordMessage(const char* text, const char*, UINT) {
-    g_messages.push_back(text);
-    return IDOK;
-}
 
 std::string ProgramFolder() {
     char path[MAX_PATH];
@@ -47,14 +42,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(BuilderModule());
         SetResourceModule(BuilderModule());
-        SetMessageSink(RecordMessage);
         g_messages.clear();
         m_folder = testfiles::FreshFolder(
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ::SetCurrentDirectoryA(m_folder.c_str());
     }
     void TearDown() override {
-        SetMessageSink(0);
         SetResourceModule(0);
     }
 
@@ -69,6 +62,13 @@ protected:
         m_builder.LoadInfoText("");
         m_builder.SetTargetOsMask(0x80);
         m_builder.SetOutputPath(output.c_str());
+    }
+
+    // Builds, and records the builder's message for a failure as the dialog would show it.
+    bool Build() {
+        BuildResult result = m_builder.Build();
+        if (!result.Succeeded()) g_messages.push_back(BuildFailureMessage(result).c_str());
+        return result.Succeeded();
     }
 
     std::string m_folder;
@@ -86,7 +86,7 @@ TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
     SetProject(a, output);
     m_builder.AddFile(forward.c_str());
 
-    EXPECT_TRUE(m_builder.Build());
+    EXPECT_TRUE(Build());
     EXPECT_TRUE(g_messages.empty());
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(output, entries));
@@ -104,7 +104,7 @@ TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
     EXPECT_EQ(config.FileCount, 2u);
 
     // A second build without new settings writes the same installer over the first.
-    EXPECT_TRUE(m_builder.Build());
+    EXPECT_TRUE(Build());
     ASSERT_TRUE(ReadInstallerPackage(output, entries));
     EXPECT_EQ(entries.size(), 3u);
 }
@@ -113,7 +113,7 @@ TEST_F(PackageBuilderTest, ShipsTheOldContentOfAnInputItOverwrites) {
     std::string path = m_folder + "setup.exe";
     ASSERT_TRUE(testfiles::Write(path, "old content"));
     SetProject(path, path);
-    EXPECT_TRUE(m_builder.Build());
+    EXPECT_TRUE(Build());
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(path, entries));
     ASSERT_EQ(entries.size(), 2u);
@@ -148,7 +148,7 @@ TEST_P(TextFileTest, LicenseAndInformationTextsAreTheFilesContent) {
     SetProject(input, output);
     m_builder.LoadLicenseText(text.c_str());
     m_builder.LoadInfoText(text.c_str());
-    ASSERT_TRUE(m_builder.Build());
+    ASSERT_TRUE(Build());
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(output, entries));
     PackageConfig config = ConfigOf(entries);
@@ -167,10 +167,10 @@ TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
     std::string first = m_folder + "first.exe", second = m_folder + "second.exe";
     SetProject(input, first);
     m_builder.LoadLicenseText(license.c_str());
-    ASSERT_TRUE(m_builder.Build());
+    ASSERT_TRUE(Build());
     SetProject(input, second);
     m_builder.LoadLicenseText("");
-    ASSERT_TRUE(m_builder.Build());
+    ASSERT_TRUE(Build());
 
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(first, entries));
@@ -279,7 +279,7 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
     }
 
     SetProject(input, output);
-    EXPECT_FALSE(m_builder.Build());
+    EXPECT_FALSE(Build());
     if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
     if (image) ::FreeLibrary(image);
 
@@ -320,7 +320,7 @@ TEST_P(PackageCapacityTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
     ASSERT_TRUE(testfiles::Write(inputs[1], noise));
     ASSERT_TRUE(testfiles::Write(inputs[2], testfiles::RandomBytes(1000, 4)));
     SetFiles(inputs, output);
-    ASSERT_TRUE(m_builder.Build());
+    ASSERT_TRUE(Build());
     std::vector<PackageEntry> entries;
     unsigned size = 0;
     ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
@@ -328,7 +328,7 @@ TEST_P(PackageCapacityTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
 
     std::string pad = testfiles::RandomBytes(largest, 5);
     ASSERT_TRUE(testfiles::Write(inputs[2], pad));
-    EXPECT_TRUE(m_builder.Build());
+    EXPECT_TRUE(Build());
     ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
     EXPECT_EQ(size, 9999999u);
     ASSERT_EQ(entries.size(), 4u);
@@ -339,7 +339,7 @@ TEST_P(PackageCapacityTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
 
     // One more byte: the end record no longer fits, after the output was written.
     ASSERT_TRUE(testfiles::Write(inputs[2], pad + "x"));
-    EXPECT_FALSE(m_builder.Build());
+    EXPECT_FALSE(Build());
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0], std::string("Could not finish the package") + kLimit);
     EXPECT_FALSE(testfiles::Exists(output));
@@ -355,7 +355,7 @@ TEST_P(PackageCapacityTest, ADeflatedInputBeyondTheCapacityStopsTheBuildInsideIt
     ASSERT_TRUE(testfiles::Write(inputs[1], testfiles::RandomBytes(PACKAGE_CAPACITY + 1000, 7)));
     ASSERT_TRUE(testfiles::Write(inputs[2], "after"));
     SetFiles(inputs, output);
-    EXPECT_FALSE(m_builder.Build());
+    EXPECT_FALSE(Build());
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0], "Could not add input file " + inputs[1] + kLimit);
     EXPECT_FALSE(testfiles::Exists(output));

@@ -2,7 +2,8 @@
 """Independent check of an installer written by PackageBuilder.
 
 Makes input fixtures, has make_test_installer (under Wine) build an installer from them
-and report the inputs' times and attributes as Windows sees them,
+and report the inputs' times and attributes as Windows sees them (or has the native
+command tarnwick build it, when MAKER is that command rather than a Windows program),
 then reads the installer with pefile, zipfile, unzip and a header walk of its own, and
 compares every field with the inputs. Also checks that Tarnwick.exe carries
 TarnwickRuntime.exe byte for byte. Exits non-zero on the first mismatch.
@@ -23,9 +24,12 @@ import pefile
 
 WINE_RUN, MAKER, BUILDER, RUNTIME, WORK = sys.argv[1:6]
 del sys.argv[1:6]
+NATIVE = not MAKER.lower().endswith(".exe")
+# The native command, without SOURCE_DATE_EPOCH, times the record at this fixed moment.
+FIXED_TIME = 315532800
 
-# DOS times are local times. A zone nine hours from UTC, for Wine and for this check
-# alike, shows a DOS time taken from UTC instead.
+# DOS times are UTC, so that every machine writes the same bytes. A zone nine hours from
+# UTC, for Wine and for this check alike, shows a DOS time taken from local time instead.
 os.environ["TZ"] = "JST-9"
 time.tzset()
 
@@ -40,7 +44,7 @@ INPUTS = [
     ("tool.dll", bytes(range(256)) * 64, 1328054400 + 13, 1328054400 + 5 * DAY + 9),
     ("bundle.ZIP", os.urandom(3000), 1425168000 + 21, 1425168000 + 2 * DAY + 3),
     ("readonly.txt", b"Do not change me.\r\n", 1530403200 + 31, 1530403200 + DAY + 5),
-    ("hidden.dat", b"\x00hidden\x00" * 100, 1609459200 + 43, 1609459200 + 4 * DAY + 7),
+    (".hidden.dat", b"\x00hidden\x00" * 100, 1609459200 + 43, 1609459200 + 4 * DAY + 7),
     ("empty.txt", b"", 1690848000 + 55, 1690848000 + DAY + 11),
 ]
 
@@ -71,7 +75,7 @@ def windows_path(path):
 
 
 def dos_date_time(seconds):
-    t = time.localtime(seconds)
+    t = time.gmtime(seconds)
     date = (t.tm_year - 1980) << 9 | t.tm_mon << 5 | t.tm_mday
     clock = t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec // 2
     return date, clock
@@ -111,6 +115,45 @@ class Installer(unittest.TestCase):
             with open(os.path.join(inputs, name), "wb") as f:
                 f.write(content)
         cls.output = os.path.join(cls.folder, "out", "new folder", "DemoSetup.exe")
+        if NATIVE:
+            cls.make_natively(inputs)
+        else:
+            cls.make_under_wine(inputs)
+        with open(cls.output, "rb") as f:
+            cls.installer = f.read()
+        cls.pe = pefile.PE(data=cls.installer)
+        cls.resources = resources_of(cls.pe)
+        cls.archive = cls.resources.get((PACKAGE_TYPE, PACKAGE_ID, 0))
+
+    @classmethod
+    def make_natively(cls, inputs):
+        # On POSIX the missing write bit makes a file read-only and a leading dot hidden.
+        os.chmod(cls.inputs[3], 0o444)
+        arguments = [MAKER, "build", "--name", "Demo", "--web-caption", "Demo on the web",
+                     "--web-url", "http://www.example.com/demo", "--windows", "0x80",
+                     "--license", os.path.join(inputs, "license.txt"),
+                     "--info", os.path.join(inputs, "info.txt"), "--output", cls.output]
+        for path in cls.inputs:
+            arguments += ["--add", path]
+        environment = dict(os.environ)
+        environment.pop("SOURCE_DATE_EPOCH", None)
+        cls.windows_view = {}
+        for path in cls.inputs:
+            status = os.stat(path)
+            birth = int(subprocess.run(["stat", "-c", "%W", path], capture_output=True,
+                                       text=True).stdout.strip() or 0)
+            attributes = 0x20 | (0 if status.st_mode & 0o200 else 0x01) \
+                | (0x02 if os.path.basename(path).startswith(".") else 0)
+            cls.windows_view[path] = [attributes, birth or int(status.st_mtime),
+                                      int(status.st_atime), int(status.st_mtime)]
+        run = subprocess.run(arguments, capture_output=True, text=True, env=environment)
+        if run.returncode != 0:
+            raise AssertionError("tarnwick failed (%d): %s%s"
+                                 % (run.returncode, run.stdout, run.stderr))
+        cls.started = cls.finished = FIXED_TIME
+
+    @classmethod
+    def make_under_wine(cls, inputs):
 
         arguments = [WINE_RUN, MAKER,
                      "--readonly", windows_path(cls.inputs[3]),
@@ -135,13 +178,32 @@ class Installer(unittest.TestCase):
             fields = line.split("\t")
             cls.windows_view[path] = [int(x) for x in fields[1:]]
 
-        with open(cls.output, "rb") as f:
-            cls.installer = f.read()
-        cls.pe = pefile.PE(data=cls.installer)
-        cls.resources = resources_of(cls.pe)
-        cls.archive = cls.resources.get((PACKAGE_TYPE, PACKAGE_ID, 0))
-
     # --- the resource -------------------------------------------------------------------
+
+    def test_pefile_reads_the_image_cleanly(self):
+        self.assertEqual(self.pe.get_warnings(), [])
+        self.assertEqual(self.pe.OPTIONAL_HEADER.CheckSum, self.pe.generate_checksum())
+        last = self.pe.sections[-1]
+        alignment = self.pe.OPTIONAL_HEADER.SectionAlignment
+        end = last.VirtualAddress + max(last.Misc_VirtualSize, last.SizeOfRawData)
+        self.assertEqual(self.pe.OPTIONAL_HEADER.SizeOfImage, -(-end // alignment) * alignment)
+        for section in self.pe.sections:
+            self.assertEqual(section.VirtualAddress % alignment, 0, section.Name)
+            self.assertEqual(section.PointerToRawData % self.pe.OPTIONAL_HEADER.FileAlignment, 0)
+        resource = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[2]
+        rsrc = [s for s in self.pe.sections if s.Name.rstrip(b"\0") == b".rsrc"][0]
+        self.assertEqual((resource.VirtualAddress, resource.Size),
+                         (rsrc.VirtualAddress, rsrc.Misc_VirtualSize))
+        relocations = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[5]
+        self.assertEqual(relocations.VirtualAddress, last.VirtualAddress)
+        runtime = pefile.PE(RUNTIME)
+        def relocations_of(pe):
+            return [[e.rva for e in block.entries] for block in pe.DIRECTORY_ENTRY_BASERELOC]
+        self.assertEqual(relocations_of(self.pe), relocations_of(runtime), "moved, not changed")
+        for rtype in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            for name in rtype.directory.entries:
+                for lang in name.directory.entries:
+                    self.assertEqual(lang.data.struct.OffsetToData % 4, 0, "data aligned")
 
     def test_exactly_one_package_resource_of_id_130_language_0(self):
         keys = [k for k in self.resources if k[0] == PACKAGE_TYPE]
@@ -281,7 +343,7 @@ class Installer(unittest.TestCase):
             self.assertEqual(low, attributes & 0x37, name)
             read_only = file_name == "readonly.txt"
             self.assertEqual(bool(low & 0x01), read_only, name)
-            self.assertEqual(bool(low & 0x02), file_name == "hidden.dat", name)
+            self.assertEqual(bool(low & 0x02), file_name == ".hidden.dat", name)
             self.assertEqual(mode, 0x8000 | 0x0100 | (0 if read_only else 0x0080), name)
 
 

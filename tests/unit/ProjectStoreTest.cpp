@@ -51,7 +51,7 @@ protected:
         for (int i = 0; i < names.Count(); ++i) result.push_back(names[i].c_str());
         return result;
     }
-    static void Fill(ProjectRecord& record, std::vector<const char*> files, int mask = 0) {
+    static void Fill(Project& record, std::vector<const char*> files, int mask = 0) {
         record.files.Clear();
         for (size_t i = 0; i < files.size(); ++i) record.files.Add(files[i]);
         record.webCaption = "Caption";
@@ -60,7 +60,7 @@ protected:
         record.outputPath = "C:\\Out\\setup.exe";
     }
     bool Write(const char* name, std::vector<const char*> files, int mask = 0) const {
-        ProjectRecord record;
+        Project record;
         Fill(record, files, mask);
         return m_store.WriteProject(name, record);
     }
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(ProjectStoreTest, DemoWrittenAndCreatedLastIsTheDocumentedFile) {
-    ProjectRecord demo;
+    Project demo;
     demo.files.Add("C:\\Work\\Demo\\demo.exe");
     demo.files.Add("C:\\Work\\Demo\\readme.txt");
     demo.webCaption = "Demo web site";
@@ -97,7 +97,7 @@ TEST_F(ProjectStoreTest, DemoWrittenAndCreatedLastIsTheDocumentedFile) {
 TEST_F(ProjectStoreTest, MissingStoreReadsAsEmptyWithDefaults) {
     EXPECT_EQ("", std::string(m_store.ReadLastProject().c_str()));
     EXPECT_TRUE(Projects().empty());
-    ProjectRecord record;
+    Project record;
     Fill(record, {"C:\\x"}, 5);
     m_store.ReadProject("Demo", record);
     EXPECT_EQ(0, record.files.Count());
@@ -117,7 +117,7 @@ TEST_F(ProjectStoreTest, FileListEndsAtTheFirstMissingOrEmptyKey) {
     };
     for (const Case& c : cases) {
         SetFileText(c.section);
-        ProjectRecord record;
+        Project record;
         m_store.ReadProject("P", record);
         EXPECT_EQ(c.files, record.files.Count()) << c.section;
     }
@@ -128,13 +128,13 @@ TEST_F(ProjectStoreTest, FileKeysCountPastNinetyNine) {
     EXPECT_STREQ("add99", ProjectStore::FileKey(99).c_str());
     EXPECT_STREQ("add100", ProjectStore::FileKey(100).c_str());
     std::vector<std::string> paths;
-    ProjectRecord record;
+    Project record;
     for (int i = 1; i <= 101; ++i) {
         paths.push_back("C:\\f" + std::to_string(i));
         record.files.Add(paths.back().c_str());
     }
     ASSERT_TRUE(m_store.WriteProject("Many", record));
-    ProjectRecord back;
+    Project back;
     m_store.ReadProject("Many", back);
     ASSERT_EQ(101, back.files.Count());
     EXPECT_STREQ("C:\\f101", back.files[100].c_str());
@@ -144,7 +144,7 @@ TEST_F(ProjectStoreTest, FileKeysCountPastNinetyNine) {
 TEST_F(ProjectStoreTest, WinverRoundTripsAsSignedDecimal) {
     for (int mask : {0, 224, 641, 0x3F7}) {
         ASSERT_TRUE(Write("P", {"C:\\a"}, mask));
-        ProjectRecord back;
+        Project back;
         m_store.ReadProject("P", back);
         EXPECT_EQ(mask, back.targetOsMask);
         EXPECT_NE(std::string::npos, FileText().find("winver=" + std::to_string(mask) + "\r\n"));
@@ -153,13 +153,13 @@ TEST_F(ProjectStoreTest, WinverRoundTripsAsSignedDecimal) {
 
 TEST_F(ProjectStoreTest, ReadSizesCutLongValues) {
     std::string path300(300, 'p'), text200(200, 't');
-    ProjectRecord record;
+    Project record;
     Fill(record, {path300.c_str()});
     record.outputPath = path300.c_str();
     record.webCaption = record.webUrl = record.licensePath = record.infoPath = text200.c_str();
     ASSERT_TRUE(m_store.WriteProject("Long", record));
     ASSERT_TRUE(m_store.WriteLastProject(text200.c_str()));
-    ProjectRecord back;
+    Project back;
     m_store.ReadProject("Long", back);
     ASSERT_EQ(1, back.files.Count());
     EXPECT_EQ(253, back.files[0].Length());
@@ -198,7 +198,7 @@ TEST_F(ProjectStoreTest, ListingKeepsFileOrderAndSkipsConfigByteForByte) {
 
 TEST_F(ProjectStoreTest, NamesDifferingInCaseShareASection) {
     ASSERT_TRUE(Write("Demo", {"C:\\a"}));
-    ProjectRecord back;
+    Project back;
     m_store.ReadProject("DEMO", back);
     ASSERT_EQ(1, back.files.Count());
     EXPECT_STREQ("C:\\a", back.files[0].c_str());

@@ -1,0 +1,21 @@
+#pragma once
+// The keys and read sizes of the project store, shared by its reading and its writing.
+
+namespace store {
+
+// Buffer sizes of the reads: a value comes back cut to one character less.
+const int kPathSize = 254;
+const int kTextSize = 99;
+const int kSectionListSize = 10000;
+
+const char kLastKey[] = "last";
+const char kCaptionKey[] = "webcaption";
+const char kUrlKey[] = "webURL";
+const char kLicenseKey[] = "agreement";
+const char kInfoKey[] = "info";
+const char kTargetOsKey[] = "winver";
+const char kOutputKey[] = "out";
+const char kDefaultUrl[] = "< web site URL >";
+
+}  // namespace store
+

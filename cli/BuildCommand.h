@@ -1,0 +1,17 @@
+#pragma once
+#include "framework/String.h"
+
+// Where the command's lines go: the standard streams, or a test's record.
+class Console {
+public:
+    virtual void Out(const String& line) = 0;
+    virtual void Err(const String& line) = 0;
+protected:
+    ~Console() {}
+};
+
+enum ExitCode { EXIT_WRITTEN = 0, EXIT_BUILD_FAILED = 1, EXIT_BAD_USAGE = 2 };
+
+// Runs `tarnwick` with the arguments after the program name. `sourceDateEpoch` is the
+// environment's SOURCE_DATE_EPOCH, or 0 when it is not set.
+int RunCommand(int argc, const char* const* argv, const char* sourceDateEpoch, Console& console);

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""The command tarnwick from outside: the native command and tarnwick.exe (under Wine)
+build the demo project from a project file kept in a "repository", and the installers are
+compared byte for byte, read with pefile and zipfile, and signed with osslsigncode.
+
+    check_command.py WINE_RUN NATIVE_TARNWICK WINDOWS_TARNWICK DEMO_FOLDER WORK_FOLDER
+
+Leaves WORK_FOLDER/installers/DemoSetup.exe and SignedSetup.exe for the installer's
+end-to-end test, which installs both under Wine.
+"""
+import io
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import unittest
+import zipfile
+
+import pefile
+
+WINE_RUN, NATIVE, WINDOWS, DEMO, WORK = sys.argv[1:6]
+del sys.argv[1:6]
+
+EPOCH, OTHER_EPOCH = "1700000000", "1800000000"
+INPUT_TIME = 1600000000   # before both epochs: the inputs' times stay as they are
+DEMO_FILES = ["Demo.exe", "DemoTool.dll", "readme.txt", "license.txt", "info.txt"]
+
+# A project file as an author keeps it in a repository: paths relative to it, written with
+# backslashes as the builder writes them, CRLF line ends.
+STORE = ("[Demo]\r\n"
+         "add01=demo\\Demo.exe\r\n"
+         "add02=demo\\DemoTool.dll\r\n"
+         "add03=demo\\readme.txt\r\n"
+         "webcaption=Demo web site\r\n"
+         "webURL=http://www.example.com/demo/\r\n"
+         "agreement=demo\\license.txt\r\n"
+         "info=demo\\info.txt\r\n"
+         "winver=896\r\n"
+         "out=dist\\DemoSetup.exe\r\n")
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run(arguments, epoch=EPOCH, cwd=None):
+    environment = dict(os.environ)
+    environment["SOURCE_DATE_EPOCH"] = epoch
+    done = subprocess.run(arguments, capture_output=True, text=True, env=environment, cwd=cwd)
+    if done.returncode != 0:
+        raise AssertionError("%s failed (%d): %s%s" % (arguments[0], done.returncode,
+                                                        done.stdout, done.stderr))
+    return done
+
+
+def package_of(pe):
+    for rtype in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if str(rtype.name) == "IDR_EXE":
+            data = rtype.directory.entries[0].directory.entries[0].data.struct
+            return data.OffsetToData, data.Size
+    raise AssertionError("no IDR_EXE resource")
+
+
+def time_fields(installer):
+    """File offsets of every field that holds a time not the inputs' own: the PE time stamp,
+    the checksum that covers it, and entry 0's DOS time and "UT" times, local and central."""
+    pe = pefile.PE(data=installer)
+    fields = set()
+    def span(offset, length):
+        fields.update(range(offset, offset + length))
+    span(pe.FILE_HEADER.get_file_offset() + 4, 4)
+    span(pe.OPTIONAL_HEADER.get_file_offset() + 64, 4)
+    rva, size = package_of(pe)
+    base = pe.get_offset_from_rva(rva)
+    with zipfile.ZipFile(io.BytesIO(installer[base:base + size])) as archive:
+        first = archive.infolist()[0]
+        local = base + first.header_offset
+        name_length, extra_length = struct.unpack_from("<HH", installer, local + 26)
+        span(local + 10, 4)                                   # DOS time and date
+        span(local + 30 + name_length + 5, 12)                # three "UT" times
+        end = base + size - 22
+        central = base + struct.unpack_from("<I", installer, end + 16)[0]
+        span(central + 12, 4)
+        span(central + 46 + name_length + 5, 4)
+    return fields
+
+
+class Command(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(WORK, ignore_errors=True)
+        cls.repo = os.path.join(WORK, "repo")
+        os.makedirs(os.path.join(cls.repo, "demo"))
+        for name in DEMO_FILES:
+            target = os.path.join(cls.repo, "demo", name)
+            shutil.copy(os.path.join(DEMO, name), target)
+            os.utime(target, (INPUT_TIME, INPUT_TIME))
+        with open(os.path.join(cls.repo, "CreateSetup.ini"), "wb") as f:
+            f.write(STORE.encode())
+        cls.installers = os.path.join(WORK, "installers")
+        os.makedirs(cls.installers)
+        cls.native = cls.build_natively("native.exe")
+
+    @classmethod
+    def build_natively(cls, name, epoch=EPOCH):
+        run([NATIVE, "build", "--store", "CreateSetup.ini", "--project", "Demo", "--quiet",
+             "--output", os.path.join("dist", name)], epoch, cwd=cls.repo)
+        with open(os.path.join(cls.repo, "dist", name), "rb") as f:
+            return f.read()
+
+    def test_two_runs_write_the_same_bytes(self):
+        self.assertEqual(self.build_natively("again.exe"), self.native)
+
+    def test_the_windows_command_writes_the_same_bytes(self):
+        output = os.path.join(self.repo, "dist", "windows.exe")
+        done = run([WINE_RUN, WINDOWS, "build", "--store",
+                    windows_path(os.path.join(self.repo, "CreateSetup.ini")), "--project", "Demo",
+                    "--output", windows_path(output)])
+        self.assertIn("wrote %s: 3 files, %d bytes" % (windows_path(output), len(self.native)),
+                      done.stdout)
+        with open(output, "rb") as f:
+            self.assertEqual(f.read(), self.native)
+
+    def test_another_epoch_changes_only_the_time_fields(self):
+        other = self.build_natively("other.exe", OTHER_EPOCH)
+        self.assertEqual(len(other), len(self.native))
+        differing = {i for i in range(len(other)) if other[i] != self.native[i]}
+        self.assertTrue(differing, "the times differ")
+        self.assertLessEqual(differing, time_fields(self.native))
+        self.assertEqual(pefile.PE(data=other).FILE_HEADER.TimeDateStamp, int(OTHER_EPOCH))
+
+    def test_the_package_is_the_demo_project(self):
+        pe = pefile.PE(data=self.native)
+        self.assertEqual(pe.get_warnings(), [])
+        self.assertEqual(pe.OPTIONAL_HEADER.CheckSum, pe.generate_checksum())
+        self.assertEqual(pe.FILE_HEADER.TimeDateStamp, int(EPOCH))
+        rva, size = package_of(pe)
+        base = pe.get_offset_from_rva(rva)
+        with zipfile.ZipFile(io.BytesIO(self.native[base:base + size])) as archive:
+            self.assertIsNone(archive.testzip())
+            self.assertEqual(archive.namelist(), ["file.dat", "Demo.exe", "DemoTool.dll",
+                                                  "readme.txt"])
+            for name in archive.namelist()[1:]:
+                with open(os.path.join(DEMO, name), "rb") as f:
+                    self.assertEqual(archive.read(name), f.read(), name)
+            record = archive.read("file.dat")
+        with open(os.path.join(DEMO, "license.txt"), "rb") as f:
+            license = f.read()
+        with open(os.path.join(DEMO, "info.txt"), "rb") as f:
+            info = f.read()
+        self.assertEqual(record[:-8].split(b"\0"), [b"Demo", b"Demo web site",
+                         b"http://www.example.com/demo/", license, info, b""])
+        self.assertEqual(struct.unpack("<ii", record[-8:]), (896, 3))
+
+    def test_a_signed_installer_verifies(self):
+        folder = os.path.join(WORK, "signing")
+        os.makedirs(folder, exist_ok=True)
+        key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=Tarnwick test signer", "-keyout", key, "-out", cert],
+                       check=True, capture_output=True)
+        unsigned = os.path.join(self.installers, "DemoSetup.exe")
+        signed = os.path.join(self.installers, "SignedSetup.exe")
+        with open(unsigned, "wb") as f:
+            f.write(self.native)
+        if os.path.exists(signed):
+            os.remove(signed)
+        done = subprocess.run(["osslsigncode", "sign", "-certs", cert, "-key", key,
+                               "-n", "Demo Setup", "-in", unsigned, "-out", signed],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        done = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", signed],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("Succeeded", done.stdout)
+        pe = pefile.PE(signed)
+        self.assertNotEqual(pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].Size, 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
