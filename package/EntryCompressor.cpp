@@ -67,8 +67,6 @@ private:
 
 // Chunks held per worker: about one being compressed and one finished, waiting its turn.
 const unsigned kChunksInFlightPerWorker = 2;
-// More threads gain nothing at package sizes: a full package is about forty chunks.
-const unsigned kMostWorkers = 64;
 
 // What the workers share with the calling thread while they run.
 struct Coordination {
@@ -150,10 +148,10 @@ bool Compression::Plan(int count) {
 }
 
 CompressionResult Compression::Run(unsigned workers, int* failedEntry) {
-    if (workers > kMostWorkers) workers = kMostWorkers;
+    if (workers > COMPRESSION_MOST_WORKERS) workers = COMPRESSION_MOST_WORKERS;
     if (workers > m_jobCount) workers = (unsigned)m_jobCount;
     Coordination shared(workers >= 1 ? workers : 1);
-    WorkerThread threads[kMostWorkers];
+    WorkerThread threads[COMPRESSION_MOST_WORKERS];
     unsigned started = 0;
     // Even one worker runs on a thread of its own, when there is more than one chunk: this
     // thread meanwhile writes what is done.

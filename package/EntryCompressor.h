@@ -8,6 +8,9 @@
 // per worker are held at any time. The bytes handed on are the same for any number of
 // workers.
 
+// More threads gain nothing at package sizes: a full package is about forty chunks.
+enum { COMPRESSION_MOST_WORKERS = 64 };
+
 struct CompressionEntry {
     uint64_t size;
     bool stored;     // copied unchanged instead of deflated
