@@ -2,7 +2,7 @@
 
 #include "FileVersion.h"
 
-void CAbout::DoDataExchange(DataExchange& dx) { dx.Control(1007, m_version); }
+void CAbout::DoDataExchange(DataExchange& dx) { dx.Control(IDC_ABOUT_VERSION, m_version); }
 
 bool CAbout::OnInitDialog() {
     Dialog::OnInitDialog();

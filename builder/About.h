@@ -1,4 +1,5 @@
 #pragma once
+#include "builder/BuilderIds.h"
 #include "framework/Dialog.h"
 #include "framework/Edit.h"
 
@@ -6,7 +7,7 @@
 // resource, and the acknowledgements.
 class CAbout : public Dialog {
 public:
-    enum { IDD = 131 };
+    enum { IDD = IDD_ABOUT };
 
     explicit CAbout(HWND parent = 0) : Dialog(IDD, parent) {}
 

@@ -23,6 +23,16 @@ String BuildFailureMessage(const BuildResult& result) {
              + " bytes of memory for the package.";
     case BUILD_SETTINGS_TOO_LARGE: return "Could not add the project settings: " + LimitText(result);
     case BUILD_SETTINGS_NOT_ADDED: return "Could not add the project settings to the package.";
+    case BUILD_LICENSE_UNREADABLE: return "Could not read the license file " + path + ".";
+    case BUILD_INFO_UNREADABLE: return "Could not read the information file " + path + ".";
+    case BUILD_BAD_PROJECT_NAME:
+        return "The project name " + path + " cannot be a folder name: " + result.detail + ".";
+    case BUILD_INPUT_NAME_NOT_ALLOWED:
+        return "Could not add input file " + path + ": its name cannot be installed ("
+             + result.detail + ").";
+    case BUILD_INPUTS_SHARE_A_NAME:
+        return "Input files " + path + " and " + result.otherPath
+             + " would be installed as one file: please keep only one of them.";
     case BUILD_INPUT_UNREADABLE: return "Could not read input file " + path + ".";
     case BUILD_INPUT_WITHOUT_NAME:
         return "Could not add input file " + path + ": its path ends without a file name.";

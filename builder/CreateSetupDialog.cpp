@@ -1,65 +1,63 @@
 #include "CreateSetupDialog.h"
 
 #include "framework/MessageBox.h"
+#include "framework/Scoped.h"
 #include "framework/ResourceModule.h"
+#include "package/PackageFormat.h"
+#include "package/TargetOsMask.h"
 
-namespace {
+static_assert(IDR_RUNTIME_IMAGE == PACKAGE_RESOURCE_ID,
+              "the builder carries the runtime under the package's resource id");
 
-enum {
-    kIconId = 128,
-    kFileList = 1005, kOutputEdit = 1003, kProjectBox = 1008,
-    kCaptionEdit = 1007, kUrlEdit = 1017, kLicenseEdit = 1020, kInfoEdit = 1022,
-};
-
-}  // namespace
-
-// Box and bit, in the order the mask is built.
-const CreateSetupDialog::VersionBox CreateSetupDialog::kVersionBoxes[9] = {
-    {&CreateSetupDialog::m_check95, 0x1},    {&CreateSetupDialog::m_check98, 0x2},
-    {&CreateSetupDialog::m_checkMe, 0x4},    {&CreateSetupDialog::m_checkNt35, 0x10},
-    {&CreateSetupDialog::m_checkNt4, 0x20},  {&CreateSetupDialog::m_check2k, 0x40},
-    {&CreateSetupDialog::m_checkXp, 0x80},   {&CreateSetupDialog::m_check2k3, 0x100},
-    {&CreateSetupDialog::m_checkVista, 0x200},
+// Box, member and bit, in the order the mask is built.
+const CreateSetupDialog::VersionBox CreateSetupDialog::kVersionBoxes[VERSION_BOX_COUNT] = {
+    {IDC_VERSION_95, &CreateSetupDialog::m_check95, OS_BIT_95},
+    {IDC_VERSION_98, &CreateSetupDialog::m_check98, OS_BIT_98},
+    {IDC_VERSION_ME, &CreateSetupDialog::m_checkMe, OS_BIT_ME},
+    {IDC_VERSION_NT35, &CreateSetupDialog::m_checkNt35, OS_BIT_NT35},
+    {IDC_VERSION_NT4, &CreateSetupDialog::m_checkNt4, OS_BIT_NT4},
+    {IDC_VERSION_2K, &CreateSetupDialog::m_check2k, OS_BIT_2K},
+    {IDC_VERSION_XP, &CreateSetupDialog::m_checkXp, OS_BIT_XP},
+    {IDC_VERSION_2K3, &CreateSetupDialog::m_check2k3, OS_BIT_2K3},
+    {IDC_VERSION_VISTA, &CreateSetupDialog::m_checkVista, OS_BIT_VISTA},
+    {IDC_VERSION_7, &CreateSetupDialog::m_check7, OS_BIT_7},
+    {IDC_VERSION_8, &CreateSetupDialog::m_check8, OS_BIT_8},
+    {IDC_VERSION_81, &CreateSetupDialog::m_check81, OS_BIT_81},
+    {IDC_VERSION_10, &CreateSetupDialog::m_check10, OS_BIT_10},
+    {IDC_VERSION_11, &CreateSetupDialog::m_check11, OS_BIT_11},
 };
 
 CreateSetupDialog::CreateSetupDialog(HWND parent)
     : Dialog(IDD, parent),
-      m_icon(::LoadIconA(GetResourceModule(), MAKEINTRESOURCEA(kIconId))) {}
+      m_icon(::LoadIconA(GetResourceModule(), MAKEINTRESOURCEA(IDI_BUILDER))) {}
 
 void CreateSetupDialog::DoDataExchange(DataExchange& dx) {
-    dx.Control(kFileList, m_fileList);
-    dx.Control(kOutputEdit, m_outputEdit);
-    dx.Text(kOutputEdit, m_outputPath);
-    dx.Text(kLicenseEdit, m_licensePath);
-    dx.Text(kInfoEdit, m_infoPath);
-    dx.Control(kProjectBox, m_projectBox);
-    dx.Control(1010, m_check95);
-    dx.Control(1011, m_check98);
-    dx.Control(1012, m_checkMe);
-    dx.Control(1013, m_checkNt35);
-    dx.Control(1014, m_checkNt4);
-    dx.Control(1015, m_check2k);
-    dx.Control(1016, m_checkXp);
-    dx.Control(kCaptionEdit, m_captionEdit);
-    dx.Control(kUrlEdit, m_urlEdit);
-    dx.Control(kInfoEdit, m_infoEdit);
-    dx.Control(kLicenseEdit, m_licenseEdit);
-    dx.Control(1026, m_check2k3);
-    dx.Control(1027, m_checkVista);
+    dx.Control(IDC_FILE_LIST, m_fileList);
+    dx.Control(IDC_OUTPUT, m_outputEdit);
+    dx.Text(IDC_OUTPUT, m_outputPath);
+    dx.Text(IDC_LICENSE, m_licensePath);
+    dx.Text(IDC_INFO, m_infoPath);
+    dx.Control(IDC_PROJECT, m_projectBox);
+    dx.Control(IDC_CAPTION, m_captionEdit);
+    dx.Control(IDC_URL, m_urlEdit);
+    dx.Control(IDC_INFO, m_infoEdit);
+    dx.Control(IDC_LICENSE, m_licenseEdit);
+    for (int i = 0; i < VERSION_BOX_COUNT; ++i)
+        dx.Control(kVersionBoxes[i].id, this->*kVersionBoxes[i].box);
 }
 
 bool CreateSetupDialog::OnCommand(int id, int code, HWND control) {
     static const Command<CreateSetupDialog> kCommands[] = {
-        {1002, BN_CLICKED, &CreateSetupDialog::OnCreateSetup},
-        {1001, BN_CLICKED, &CreateSetupDialog::OnAddFiles},
-        {1004, BN_CLICKED, &CreateSetupDialog::OnBrowseOutput},
-        {1006, BN_CLICKED, &CreateSetupDialog::OnDeleteFiles},
-        {kProjectBox, CBN_SELCHANGE, &CreateSetupDialog::OnProjectSelChange},
-        {1009, BN_CLICKED, &CreateSetupDialog::OnDeleteProject},
-        {1018, BN_CLICKED, &CreateSetupDialog::OnAbout},
-        {1019, BN_CLICKED, &CreateSetupDialog::OnSaveProject},
-        {1021, BN_CLICKED, &CreateSetupDialog::OnBrowseLicense},
-        {1023, BN_CLICKED, &CreateSetupDialog::OnBrowseInfo},
+        {IDC_CREATE, BN_CLICKED, &CreateSetupDialog::OnCreateSetup},
+        {IDC_ADD_FILES, BN_CLICKED, &CreateSetupDialog::OnAddFiles},
+        {IDC_BROWSE_OUTPUT, BN_CLICKED, &CreateSetupDialog::OnBrowseOutput},
+        {IDC_DELETE_FILES, BN_CLICKED, &CreateSetupDialog::OnDeleteFiles},
+        {IDC_PROJECT, CBN_SELCHANGE, &CreateSetupDialog::OnProjectSelChange},
+        {IDC_DELETE_PROJECT, BN_CLICKED, &CreateSetupDialog::OnDeleteProject},
+        {IDC_ABOUT, BN_CLICKED, &CreateSetupDialog::OnAbout},
+        {IDC_SAVE_PROJECT, BN_CLICKED, &CreateSetupDialog::OnSaveProject},
+        {IDC_BROWSE_LICENSE, BN_CLICKED, &CreateSetupDialog::OnBrowseLicense},
+        {IDC_BROWSE_INFO, BN_CLICKED, &CreateSetupDialog::OnBrowseInfo},
     };
     if (RunCommand(this, kCommands, id, code)) return true;
     return Dialog::OnCommand(id, code, control);
@@ -105,9 +103,8 @@ bool CreateSetupDialog::OnInitDialog() {
 }
 
 void CreateSetupDialog::OnPaint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    Send(WM_ICONERASEBKGND, (WPARAM)dc);
+    PaintDC dc(m_hWnd);
+    Send(WM_ICONERASEBKGND, (WPARAM)(HDC)dc);
     int iconWidth = ::GetSystemMetrics(SM_CXICON);
     int iconHeight = ::GetSystemMetrics(SM_CYICON);
     RECT client;
@@ -115,18 +112,17 @@ void CreateSetupDialog::OnPaint() {
     int x = (client.right - client.left - iconWidth + 1) / 2;
     int y = (client.bottom - client.top - iconHeight + 1) / 2;
     ::DrawIcon(dc, x, y, m_icon);
-    ::EndPaint(m_hWnd, &paint);
 }
 
 int CreateSetupDialog::GetTargetOsMask() const {
     int mask = 0;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < VERSION_BOX_COUNT; ++i)
         if ((this->*kVersionBoxes[i].box).IsChecked()) mask |= kVersionBoxes[i].bit;
     return mask;
 }
 
 void CreateSetupDialog::SetTargetOsMask(int mask) {
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < VERSION_BOX_COUNT; ++i)
         (this->*kVersionBoxes[i].box).SetCheck((mask & kVersionBoxes[i].bit) != 0);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "builder/BuilderIds.h"
 #include "framework/Button.h"
 #include "framework/ComboBox.h"
 #include "framework/Dialog.h"
@@ -12,7 +13,7 @@
 // the project store at the moment it runs.
 class CreateSetupDialog : public Dialog {
 public:
-    enum { IDD = 102 };
+    enum { IDD = IDD_CREATE_SETUP };
 
     explicit CreateSetupDialog(HWND parent = 0);
 
@@ -75,10 +76,17 @@ private:
     Edit m_licenseEdit;
     Button m_check2k3;
     Button m_checkVista;
+    Button m_check7;
+    Button m_check8;
+    Button m_check81;
+    Button m_check10;
+    Button m_check11;
 
     struct VersionBox {
+        int id;
         Button CreateSetupDialog::*box;
         int bit;
     };
-    static const VersionBox kVersionBoxes[9];
+    enum { VERSION_BOX_COUNT = 14 };
+    static const VersionBox kVersionBoxes[VERSION_BOX_COUNT];
 };

@@ -5,6 +5,7 @@
 #include "About.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
+#include "framework/Scoped.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ void CreateSetupDialog::LoadProject(const String& name) {
 }
 
 void CreateSetupDialog::UpdateFileListExtent() {
-    HDC dc = ::GetDC(m_fileList.GetSafeHwnd());
-    HGDIOBJ oldFont = ::SelectObject(dc, m_fileList.GetFont());
+    WindowDC dc(m_fileList.GetSafeHwnd());
+    SelectedObject font(dc, m_fileList.GetFont());
     TEXTMETRICA metrics;
     ::GetTextMetricsA(dc, &metrics);
     int widest = 0;
@@ -40,8 +41,6 @@ void CreateSetupDialog::UpdateFileListExtent() {
         int width = size.cx + metrics.tmAveCharWidth;
         if (width > widest) widest = width;
     }
-    ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_fileList.GetSafeHwnd(), dc);
     m_fileList.SetHorizontalExtent(widest);
 }
 

@@ -20,8 +20,9 @@ const char* UsageText() {
         "  --web-caption TEXT   caption of the web link on the welcome page\n"
         "  --web-url URL        address the link opens\n"
         "  --windows LIST       Windows versions the installer runs on: comma-separated\n"
-        "                       95,98,ME,NT35,NT4,2K,XP,2K3,Vista, or the bits as a\n"
-        "                       number (641 or 0x281)\n"
+        "                       95,98,ME,NT35,NT4,2K,XP,2K3,Vista,7,8,8.1,10,11, or the\n"
+        "                       bits as a number (641 or 0x281; a label wins, so 10 is\n"
+        "                       Windows 10)\n"
         "                       (default: all of them)\n"
         "  --output FILE        the installer to write (required)\n"
         "  --store FILE --project NAME\n"
@@ -114,7 +115,7 @@ bool Apply(const String& name, const String& value, CommandOptions& options, Str
     } else if (name == "--windows") {
         if (!ParseWindowsList(value.c_str(), options.windows)) {
             error = "unknown Windows versions '" + value + "' in --windows (give labels of "
-                    "95,98,ME,NT35,NT4,2K,XP,2K3,Vista separated by commas, or a number)";
+                    "95,98,ME,NT35,NT4,2K,XP,2K3,Vista,7,8,8.1,10,11 separated by commas, or a number)";
             return false;
         }
         options.windowsGiven = true;

@@ -1,7 +1,8 @@
 #include "Application.h"
 
 #include <windows.h>
-#include <commctrl.h>
+
+#include "DllSearch.h"
 
 Application* Application::s_instance = 0;
 
@@ -12,8 +13,10 @@ Application::~Application() {
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_WIN95_CLASSES };
-    ::InitCommonControlsEx(&controls);
+    // Before anything loads a DLL: a program started from a downloads folder must not
+    // run a DLL that was put beside it.
+    RestrictDllSearchToSystemFolder();
+    InitCommonControlsFromSystem();
 
     Application* app = Application::Get();
     if (!app || !app->InitInstance()) return 0;

@@ -26,20 +26,18 @@ String& String::operator=(const String& other) {
 }
 
 String& String::operator=(const char* text) {
-    if (!text) { Empty(); return *this; }
-    // The text may lie inside our own buffer.
-    String copy(text, (int)strlen(text));
-    return *this = copy;
+    if (!text) Empty();
+    else Assign(text, (int)strlen(text));
+    return *this;
 }
 
 String& String::operator+=(const String& other) {
-    if (this == &other) { String copy(other); Append(copy.c_str(), copy.m_length); }
-    else Append(other.c_str(), other.m_length);
+    Append(other.c_str(), other.m_length);
     return *this;
 }
 
 String& String::operator+=(const char* text) {
-    if (text) *this += String(text);
+    if (text) Append(text, (int)strlen(text));
     return *this;
 }
 
@@ -95,8 +93,19 @@ void String::Empty() {
     if (m_data) m_data[0] = 0;
 }
 
+// A text inside our own buffer would be read from memory that growing releases: such a
+// text is copied first.
+bool String::IsInBuffer(const char* text) const {
+    return m_data && text >= m_data && text < m_data + m_capacity;
+}
+
 void String::Assign(const char* text, int length) {
     if (!text || length <= 0) { Empty(); return; }
+    if (IsInBuffer(text)) {
+        String copy(text, length);
+        Assign(copy.c_str(), copy.m_length);
+        return;
+    }
     if (!Reserve(length + 1)) return;
     memmove(m_data, text, length);
     m_length = length;
@@ -105,6 +114,11 @@ void String::Assign(const char* text, int length) {
 
 void String::Append(const char* text, int length) {
     if (!text || length <= 0) return;
+    if (IsInBuffer(text)) {
+        String copy(text, length);
+        Append(copy.c_str(), copy.m_length);
+        return;
+    }
     if (!Reserve(m_length + length + 1)) return;
     memmove(m_data + m_length, text, length);
     m_length += length;

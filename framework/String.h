@@ -38,6 +38,7 @@ public:
     void ReleaseBuffer(int length = -1);
 
     void Empty();
+    // The text may lie inside this string's own buffer.
     void Assign(const char* text, int length);
     void Append(const char* text, int length);
 
@@ -46,6 +47,7 @@ public:
 
 private:
     bool Reserve(int capacity);
+    bool IsInBuffer(const char* text) const;
 
     char* m_data;
     int m_length;

@@ -1,6 +1,7 @@
 #include "PackageBuilder.h"
 
 #include "ArchiveWriter.h"
+#include "FileNameRule.h"
 #include "ImageResources.h"
 #include "InputFile.h"
 #include "OutputFolder.h"
@@ -11,25 +12,33 @@
 
 #include <new>
 
-// The whole content of a text file up to its first NUL; empty when the file is missing,
-// unreadable or empty.
-static String LoadTextFile(const String& path) {
-    String text;
+// The whole content of a text file up to its first NUL into `text`; false when the file
+// cannot be opened or read whole. An empty file gives an empty text.
+static bool LoadTextFile(const String& path, String& text) {
+    text.Empty();
     InputFile file;
     InputFileInfo info;
     uint64_t size = 0;
+    if (!file.Open(path.c_str(), info) || !file.Size(&size)) return false;
     // A String holds at most an int's worth of bytes.
-    if (path.IsEmpty() || !file.Open(path.c_str(), info) || !file.Size(&size) || size == 0
-        || size >= 0x7FFFFFFF)
-        return text;
+    if (size >= 0x7FFFFFFF) return false;
+    if (size == 0) return true;
     char* buffer = text.GetBuffer((int)size);
-    if (!buffer) return text;
+    if (!buffer) return false;
     unsigned filled = 0, read = 0;
     while (filled < size && file.Read(buffer + filled, (unsigned)size - filled, &read) && read)
         filled += read;
-    buffer[filled] = 0;
+    bool whole = filled == size;
+    buffer[whole ? filled : 0] = 0;
     text.ReleaseBuffer();
-    return text;
+    return whole;
+}
+
+// An empty path means no text; any other must be read, or `unreadable` keeps it.
+static void LoadGivenText(const String& path, String& text, String& unreadable) {
+    unreadable.Empty();
+    text.Empty();
+    if (!path.IsEmpty() && !LoadTextFile(path, text)) unreadable = path;
 }
 
 static bool Fail(BuildResult& result, BuildFailure failure, const String& path = String()) {
@@ -52,11 +61,11 @@ void PackageBuilder::SetWebCaption(String caption) { m_project.webCaption = capt
 void PackageBuilder::SetWebUrl(String url) { m_project.webUrl = url; }
 void PackageBuilder::LoadLicenseText(String path) {
     m_project.licensePath = path;
-    m_licenseText = LoadTextFile(path);
+    LoadGivenText(path, m_licenseText, m_unreadableLicense);
 }
 void PackageBuilder::LoadInfoText(String path) {
     m_project.infoPath = path;
-    m_infoText = LoadTextFile(path);
+    LoadGivenText(path, m_infoText, m_unreadableInfo);
 }
 void PackageBuilder::SetTargetOsMask(int mask) { m_project.targetOsMask = mask; }
 void PackageBuilder::SetOutputPath(String path) { m_project.outputPath = path; }
@@ -81,6 +90,7 @@ void PackageBuilder::SetFixedTime(uint32_t time, bool clampInputTimes) {
 
 BuildResult PackageBuilder::Build() {
     BuildResult result;
+    if (!CheckProject(result)) return result;
     m_archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
     if (!m_archive) {
         Fail(result, BUILD_NO_MEMORY);
@@ -100,6 +110,36 @@ BuildResult PackageBuilder::Build() {
     }
     if (built) result.fileCount = (unsigned)m_project.files.Count();
     return result;
+}
+
+// What would make the installer lack a text or a file it was given, or refuse to install:
+// found before anything is written.
+bool PackageBuilder::CheckProject(BuildResult& result) {
+    if (!m_unreadableLicense.IsEmpty()) return Fail(result, BUILD_LICENSE_UNREADABLE, m_unreadableLicense);
+    if (!m_unreadableInfo.IsEmpty()) return Fail(result, BUILD_INFO_UNREADABLE, m_unreadableInfo);
+    // The product name becomes the product's folder in the Start menu.
+    FileNameProblem problem = CheckFileName(m_project.name.c_str(), SystemCodePage());
+    if (problem != FILE_NAME_OK) {
+        result.detail = DescribeFileNameProblem(problem);
+        return Fail(result, BUILD_BAD_PROJECT_NAME, m_project.name);
+    }
+    FileNameSet names(SystemCodePage());
+    for (int i = 0; i < m_project.files.Count(); ++i) {
+        const String& path = m_project.files[i];
+        const char* name = EntryNameFromPath(path.c_str(), SystemCodePage());
+        problem = CheckFileName(name, SystemCodePage());
+        if (problem == FILE_NAME_EMPTY) return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
+        if (problem != FILE_NAME_OK) {
+            result.detail = DescribeFileNameProblem(problem);
+            return Fail(result, BUILD_INPUT_NAME_NOT_ALLOWED, path);
+        }
+        int same = names.Add(name);
+        if (same >= 0) {
+            result.otherPath = path;
+            return Fail(result, BUILD_INPUTS_SHARE_A_NAME, m_project.files[same]);
+        }
+    }
+    return true;
 }
 
 bool PackageBuilder::AddConfigEntry(BuildResult& result) {
@@ -129,7 +169,7 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
     if (inputs && sizes) {
         for (int i = 0; i < count; ++i) {
             inputs[i].path = m_project.files[i].c_str();
-            inputs[i].name = EntryNameFromPath(inputs[i].path);
+            inputs[i].name = EntryNameFromPath(inputs[i].path, SystemCodePage());
         }
         unsigned workers = m_workerCount ? m_workerCount : ProcessorCount();
         added = m_archive->AddFromFiles(inputs, count, workers, &failed, sizes);

@@ -14,6 +14,11 @@ enum BuildFailure {
     BUILD_NO_MEMORY,                // limit: the archive area that could not be set aside
     BUILD_SETTINGS_TOO_LARGE,       // limit: the package capacity
     BUILD_SETTINGS_NOT_ADDED,
+    BUILD_LICENSE_UNREADABLE,       // path: the license file given
+    BUILD_INFO_UNREADABLE,          // path: the information file given
+    BUILD_BAD_PROJECT_NAME,         // path: the project name; detail: what is wrong with it
+    BUILD_INPUT_NAME_NOT_ALLOWED,   // path: the input file; detail: what is wrong with its name
+    BUILD_INPUTS_SHARE_A_NAME,      // path, otherPath: two inputs with one entry name
     BUILD_INPUT_UNREADABLE,         // path: the input file
     BUILD_INPUT_WITHOUT_NAME,       // path: the input file
     BUILD_INPUT_TOO_LARGE,          // path: the input file; limit: the package capacity
@@ -28,11 +33,13 @@ enum BuildFailure {
 };
 
 struct BuildResult {
-    BuildResult() : failure(BUILD_OK), limit(0), fileCount(0), installerSize(0) {}
+    BuildResult() : failure(BUILD_OK), detail(""), limit(0), fileCount(0), installerSize(0) {}
     bool Succeeded() const { return failure == BUILD_OK; }
 
     BuildFailure failure;
     String path;
+    String otherPath;
+    const char* detail;
     unsigned limit;
     unsigned fileCount;       // input files packed
     unsigned installerSize;   // bytes written to the output path
@@ -58,8 +65,8 @@ public:
     void AddFile(String path);
     void SetWebCaption(String caption);
     void SetWebUrl(String url);
-    // Replace the text with the file's content up to its first NUL; empty when the file
-    // is missing, unreadable or empty.
+    // Replace the text with the file's content up to its first NUL; an empty path means
+    // no text. A file that cannot be read makes the next Build fail, naming it.
     void LoadLicenseText(String path);
     void LoadInfoText(String path);
     void SetTargetOsMask(int mask);
@@ -83,6 +90,7 @@ private:
     PackageBuilder(const PackageBuilder&);
     PackageBuilder& operator=(const PackageBuilder&);
 
+    bool CheckProject(BuildResult& result);
     bool AddConfigEntry(BuildResult& result);
     bool AddInputFiles(BuildResult& result);
     bool OpenOutputFile(BuildResult& result);
@@ -98,6 +106,8 @@ private:
     uint32_t m_time;
     BuildProgress* m_progress;
     unsigned m_workerCount;
+    String m_unreadableLicense;   // a license path given and not read, else empty
+    String m_unreadableInfo;
     ArchiveWriter* m_archive;
     FILE* m_output;
     ByteBuffer m_installer;

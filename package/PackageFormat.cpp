@@ -4,15 +4,6 @@
 
 #include "framework/TextPlatform.h"
 
-const char* EntryNameFromPath(const char* path) {
-    // Single bytes on purpose: the entry name ends up in the installer exactly as the
-    // builder cut it, whatever the code page of the machine that reads it.
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-    return name;
-}
-
 bool IsStoredEntryName(const char* name) {
     static const char* const stored[] = {
         ".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz",

@@ -21,10 +21,6 @@ enum {
     PACKAGE_FLAGS_DEFLATED = 0x0002,
 };
 
-// The entry name of a shipped file: the text after the last "\", "/" or ":" of its input
-// path, walked byte by byte.
-const char* EntryNameFromPath(const char* path);
-
 // True when the entry is stored rather than deflated: its extension (from the last ".")
 // is one of the archive formats that do not compress further.
 bool IsStoredEntryName(const char* name);

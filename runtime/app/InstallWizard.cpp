@@ -3,33 +3,35 @@
 #include "framework/MessageBox.h"
 #include "package/TargetOsMask.h"
 #include "runtime/install/WinVer.h"
-#include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/RuntimeIds.h"
 
-InstallWizard::InstallWizard(HWND parent) : WizardDialog(TEMPLATE_ID, parent) {}
+InstallWizard::InstallWizard(HWND parent)
+    : WizardDialog(TEMPLATE_ID, parent), m_welcomePage(m_package), m_licensePage(m_package),
+      m_infoPage(m_package), m_destinationPage(m_package, m_choices), m_tasksPage(m_choices),
+      m_readyPage(m_package, m_choices) {}
 
 bool InstallWizard::OnInitDialog() {
     // Without its package the installer has nothing to show: a wizard without pages
     // would only leave the user with dead buttons.
-    if (!g_packageReader.ReadPackage()) {
+    if (!m_package.Open()) {
         ShowMessage("This installer is damaged: its package cannot be read. "
                     "Please obtain a new copy of the installer.", MB_OK);
         EndDialog(DAMAGED);
         return true;
     }
-    m_productName = g_packageReader.GetProductName();
+    const String& productName = m_package.GetProductName();
 
     String versionName;
     int versionCode = 0;
     GetWinVer(versionName, versionCode);
-    if (!IsVersionAllowed(versionCode, g_packageReader.GetTargetOsMask())) {
-        ShowMessage(String::Format("%s cannot be installed on %s.", m_productName.c_str(),
+    if (!IsVersionAllowed(versionCode, m_package.GetTargetOsMask())) {
+        ShowMessage(String::Format("%s cannot be installed on %s.", productName.c_str(),
                                    versionName.c_str()).c_str(), MB_OK);
         EndDialog(REFUSED);
         return true;
     }
 
-    m_title = m_productName + " Setup";
+    m_title = productName + " Setup";
     SetPlaceholderId(PLACEHOLDER_ID);
     SetText(m_title.c_str());
     AddPage(m_welcomePage, WELCOME_PAGE_ID);

@@ -4,11 +4,15 @@
 #include <shellapi.h>
 #include <string.h>
 
+#include "framework/StartProgram.h"
+
 namespace {
 
 const int kOpenedWithoutAction = 36;
 // An address that no way of opening may run (SE_ERR_ACCESSDENIED).
 const int kRefusedAddress = 5;
+// The registered browser was started (above 32, as WinExec reports it).
+const int kStartedBrowser = 33;
 const int kHoverInterval = 100;
 const int kRegistryValueSize = 260;
 // The help program's hand cursor, on systems older than IDC_HAND.
@@ -75,11 +79,11 @@ void HyperLink::FitToText() {
     if (!IsCreated()) return;
     String text = GetText();
     SIZE extent = {0, 0};
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ oldFont = ::SelectObject(dc, m_underlineFont.Get());
-    ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &extent);
-    ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_hWnd, dc);
+    {
+        WindowDC dc(m_hWnd);
+        SelectedObject font(dc, m_underlineFont.Get());
+        ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &extent);
+    }
 
     RECT window, client;
     ::GetWindowRect(m_hWnd, &window);
@@ -113,14 +117,14 @@ void HyperLink::LoadHandCursor() {
     UINT length = ::GetWindowsDirectoryA(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     lstrcatA(path, "\\winhlp32.exe");
-    HMODULE helper = ::LoadLibraryA(path);
-    if (!helper) return;
+    // Only its resources are wanted: as a data file its code and imports stay unloaded.
+    ScopedLibrary helper(::LoadLibraryExA(path, 0, LOAD_LIBRARY_AS_DATAFILE));
+    if (!helper.IsSet()) return;
     HCURSOR hand = ::LoadCursorA(helper, MAKEINTRESOURCEA(kHelpHandCursor));
     if (hand) {
         m_cursor = (HCURSOR)::CopyIcon((HICON)hand);
         m_cursorCopied = m_cursor != 0;
     }
-    ::FreeLibrary(helper);
 }
 
 LRESULT HyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -207,17 +211,20 @@ int HyperLink::OpenUrl(const char* address, int showCommand, bool newWindow) {
     documentClass += "\\shell\\open\\command";
     if (ReadClassesRootDefault(documentClass.c_str(), openCommand) != 0) return result;
     if (!MakeBrowserCommand(openCommand.c_str(), address, command)) return result;
-    return (int)::WinExec(command.c_str(), showCommand);
+    String program;
+    if (!ProgramOfCommand(command.c_str(), program)) return result;
+    return StartProgram(program.c_str(), command.c_str(), showCommand) ? kStartedBrowser
+                                                                         : result;
 }
 
 int HyperLink::ReadClassesRootDefault(const char* key, String& value) {
-    HKEY handle;
-    LONG status = ::RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, &handle);
+    ScopedRegKey handle;
+    LONG status = ::RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, handle.Out());
     if (status != ERROR_SUCCESS) return (int)status;
     char* buffer = value.GetBuffer(kRegistryValueSize);
     LONG size = kRegistryValueSize;
     status = buffer ? ::RegQueryValueA(handle, 0, buffer, &size) : ERROR_OUTOFMEMORY;
-    ::RegCloseKey(handle);
+    handle.Close();
     if (status != ERROR_SUCCESS) {
         if (buffer) value.ReleaseBuffer(0);
         return (int)status;
@@ -226,6 +233,39 @@ int HyperLink::ReadClassesRootDefault(const char* key, String& value) {
     buffer[size < kRegistryValueSize ? size : kRegistryValueSize] = 0;
     value.ReleaseBuffer();
     return 0;
+}
+
+namespace {
+
+bool IsFullPath(const char* path) {
+    bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                 (path[2] == '\\' || path[2] == '/');
+    return drive || (path[0] == '\\' && path[1] == '\\');
+}
+
+bool IsFile(const String& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+bool HyperLink::ProgramOfCommand(const char* command, String& program) {
+    while (*command == ' ' || *command == '\t') ++command;
+    if (*command == '"') {
+        const char* end = strchr(command + 1, '"');
+        if (!end) return false;
+        program.Assign(command + 1, (int)(end - command - 1));
+        return IsFullPath(program.c_str());
+    }
+    if (!IsFullPath(command)) return false;
+    for (const char* end = command;; ++end) {
+        if (*end && *end != ' ' && *end != '\t') continue;
+        String candidate(command, (int)(end - command));
+        if (IsFile(candidate)) { program = candidate; return true; }
+        if (IsFile(candidate + ".exe")) { program = candidate + ".exe"; return true; }
+        if (!*end) return false;
+    }
 }
 
 bool HyperLink::MakeBrowserCommand(const char* openCommand, const char* address,

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/GdiObject.h"
+#include "framework/Scoped.h"
 #include "framework/String.h"
 #include "framework/SubclassedWindow.h"
 #include "framework/ToolTip.h"
@@ -31,6 +31,11 @@ public:
     // False for an address holding a double quote, which could add arguments.
     static bool MakeBrowserCommand(const char* openCommand, const char* address,
                                    String& command);
+    // The program a command line starts, by its full path: the quoted text at its start,
+    // or else the shortest text up to a blank (or the end) that names an existing file,
+    // as the system reads an unquoted command. False for a program without a drive or
+    // share, which would be looked for where a planted program could be found first.
+    static bool ProgramOfCommand(const char* command, String& program);
 
     // Longer addresses are not handed to the shell: Wine's ShellExecuteA overruns a
     // buffer of its own with addresses of about 980 characters and more.

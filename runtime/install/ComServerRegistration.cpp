@@ -1,21 +1,22 @@
 #include <windows.h>
 
-#include "runtime/reader/PackageReader.h"
+#include "framework/StartProgram.h"
+#include "runtime/install/Installation.h"
+#include "runtime/install/KnownFolders.h"
+#include "runtime/install/PeImage.h"
 
-// Registers a shipped COM server through the system's registration program, without
-// waiting for it. The program is named by its full path in the system folder: a bare
-// name would be looked for in the installer's own folder first, where a planted
-// Regsvr32.exe beside a downloaded installer would run instead.
-void PackageReader::RegisterComServer(String path) {
-    HMODULE library = ::LoadLibraryA(path.c_str());
-    if (!library) return;
-    bool isServer = ::GetProcAddress(library, "DllRegisterServer") != 0;
-    ::FreeLibrary(library);
-    if (!isServer) return;
-
-    char systemFolder[MAX_PATH];
-    UINT length = ::GetSystemDirectoryA(systemFolder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
-    String command = String("\"") + systemFolder + "\\Regsvr32.exe\" /s \"" + path + "\"";
-    ::WinExec(command.c_str(), SW_SHOW);
+// Registers a shipped COM server through the system's registration program of its own
+// kind (32- or 64-bit), without waiting for it. Whether it is a server is read from its
+// export table: loading it to look would run its code inside the installer. The program
+// is started by its full path in the system folder: a bare name would be looked for in
+// the installer's own folder first, where a planted Regsvr32.exe beside a downloaded
+// installer would run instead. A 64-bit server on a system without a 64-bit registration
+// program is left alone, as a file that is no server is.
+bool RegisterComServer(const String& path) {
+    PeImageFacts image;
+    if (!InspectPeFile(path.c_str(), image) || !image.exportsRegisterServer) return true;
+    String program;
+    if (!GetRegistrationProgram(image.is64Bit, program)) return true;
+    String command = String("\"") + program + "\" /s \"" + path + "\"";
+    return StartProgram(program.c_str(), command.c_str(), SW_SHOW);
 }

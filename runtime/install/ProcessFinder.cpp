@@ -50,12 +50,12 @@ bool IsImageNamed(const char* exePath, const char* imageName) {
 }
 
 ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
-    : m_ntdll(NULL), m_kernel32(NULL), m_createToolhelp32Snapshot(NULL),
+    : m_createToolhelp32Snapshot(NULL),
       m_process32First(NULL), m_process32Next(NULL), m_zwQuerySystemInformation(NULL),
       m_getProcessHeap(NULL), m_heapAlloc(NULL), m_heapFree(NULL),
       m_firstBufferSize(firstBufferSize), m_lastBufferSize(0) {
-    m_kernel32 = LoadLibraryA("Kernel32");
-    if (!m_kernel32)
+    m_kernel32.Attach(LoadLibraryA("Kernel32"));
+    if (!m_kernel32.IsSet())
         return;
     if (listing == UseSnapshot) {
         m_createToolhelp32Snapshot = (CreateSnapshotFunction)GetProcAddress(
@@ -65,8 +65,8 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     }
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return;
-    m_ntdll = LoadLibraryA("ntdll.dll");
-    if (!m_ntdll)
+    m_ntdll.Attach(LoadLibraryA("ntdll.dll"));
+    if (!m_ntdll.IsSet())
         return;
     m_zwQuerySystemInformation = (QuerySystemInformationFunction)GetProcAddress(
         m_ntdll, "ZwQuerySystemInformation");
@@ -75,17 +75,10 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     m_heapFree = (HeapFreeFunction)GetProcAddress(m_kernel32, "HeapFree");
 }
 
-ProcessFinder::~ProcessFinder() {
-    if (m_kernel32)
-        FreeLibrary(m_kernel32);
-    if (m_ntdll)
-        FreeLibrary(m_ntdll);
-}
-
 HANDLE ProcessFinder::FindProcess(const char* imageName, DWORD* processId) {
     if (processId)
         *processId = 0;
-    if (!m_kernel32)
+    if (!m_kernel32.IsSet())
         return NULL;
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return FindInSnapshot(imageName, processId);
@@ -95,8 +88,8 @@ HANDLE ProcessFinder::FindProcess(const char* imageName, DWORD* processId) {
 }
 
 HANDLE ProcessFinder::FindInSnapshot(const char* imageName, DWORD* processId) {
-    HANDLE snapshot = m_createToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    ScopedHandle snapshot(m_createToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.IsSet())
         return NULL;
     HANDLE process = NULL;
     PROCESSENTRY32 entry;
@@ -108,7 +101,6 @@ HANDLE ProcessFinder::FindInSnapshot(const char* imageName, DWORD* processId) {
             break;
         }
     }
-    CloseHandle(snapshot);
     return process;
 }
 

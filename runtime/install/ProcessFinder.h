@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include "framework/NonCopyable.h"
+#include "framework/Scoped.h"
 
 // Looks for a running process by its image file name, through whichever of two system
 // interfaces the running Windows offers: the Toolhelp snapshot (Windows 95 and 2000 on)
@@ -18,7 +19,6 @@ public:
     // The product uses the defaults; tests choose the second way and a smaller first
     // buffer to reach its doubling.
     explicit ProcessFinder(Listing listing = UseSnapshot, DWORD firstBufferSize = 32768);
-    ~ProcessFinder();
 
     // Opens the first process whose image file name equals imageName without regard to
     // case (SYNCHRONIZE and PROCESS_TERMINATE, inheritable) and writes its id (0 when
@@ -40,8 +40,8 @@ private:
     HANDLE FindInSnapshot(const char* imageName, DWORD* processId);
     HANDLE FindInSystemInformation(const char* imageName, DWORD* processId);
 
-    HMODULE m_ntdll;
-    HMODULE m_kernel32;
+    ScopedLibrary m_ntdll;
+    ScopedLibrary m_kernel32;
     CreateSnapshotFunction m_createToolhelp32Snapshot;
     ProcessWalkFunction m_process32First;
     ProcessWalkFunction m_process32Next;

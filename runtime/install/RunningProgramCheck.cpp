@@ -1,26 +1,20 @@
 #include <string.h>
 
+#include "framework/Scoped.h"
+#include "runtime/install/Installation.h"
 #include "runtime/install/ProcessFinder.h"
-#include "runtime/reader/PackageReader.h"
-
-bool PackageReader::CheckRunningPrograms() { return CheckRunningPrograms(g_processFinder); }
+#include "runtime/reader/Package.h"
 
 // The product's programs are its shipped ".exe" files; a process counts when its image
 // name is one of theirs, whatever folder it was started from.
-bool PackageReader::CheckRunningPrograms(ProcessFinder& finder) {
-    if (!m_archive) return false;
-    unsigned last = ShippedEntryLimit();
-    for (unsigned i = 1; i <= last; ++i) {
-        ArchiveEntry entry;
-        if (!m_archive->GetEntry((int)i, entry)) continue;
-        const char* extension = strrchr(entry.name, '.');
+bool IsProductRunning(const Package& package, ProcessFinder& finder) {
+    for (unsigned i = 0; i < package.GetFileCount(); ++i) {
+        const char* name = package.GetFile(i).name;
+        const char* extension = strrchr(name, '.');
         if (!extension || ::lstrcmpiA(extension, ".exe") != 0) continue;
         DWORD processId = 0;
-        HANDLE process = finder.FindProcess(entry.name, &processId);
-        if (process) {
-            ::CloseHandle(process);
-            return true;
-        }
+        ScopedHandle process(finder.FindProcess(name, &processId));
+        if (process.IsSet()) return true;
     }
     return false;
 }

@@ -5,9 +5,17 @@
 // 0 desktop, 2 Start-menu programs, 7 Startup); empty when it has none.
 String GetSpecialFolderPath(int csidl);
 
+enum ShortcutResult {
+    SHORTCUT_MADE,
+    SHORTCUT_NO_FOLDER,      // the special folder has no file-system path
+    SHORTCUT_FOLDER_FAILED,  // the link's own folder below Programs could not be made
+    SHORTCUT_FAILED,         // the shell link could not be made or saved
+};
+
 // Saves a shell link "<special folder>\<linkName>.lnk" to `target` with its working
-// folder and description. A link name may hold a folder part below the Programs folder,
-// which is created; when that fails the user is told and no link is made. Other failures
-// are silent. The caller has initialised COM on the thread.
-void CreateShortcut(const char* target, const char* linkName, const char* workingFolder,
-                    const char* description, int csidl);
+// folder and description; the folder is the all-users one of the same kind for an
+// installer elevated on Vista or later (ShortcutFolderFor). A link name may hold a folder
+// part below the Programs folder, which is created. Shows nothing; the caller has
+// initialised COM on the thread.
+ShortcutResult CreateShortcut(const char* target, const char* linkName,
+                              const char* workingFolder, const char* description, int csidl);

@@ -1,5 +1,7 @@
 #include "runtime/install/WinVer.h"
 
+#include "package/TargetOsMask.h"
+
 namespace {
 
 // Windows CE's platform id; the desktop headers leave it out.
@@ -8,18 +10,26 @@ const DWORD kPlatformCe = 3;
 struct VersionRow {
     unsigned char major;
     unsigned char minor;
+    unsigned short firstBuild;
     short code;
     const char* name;
 };
 
-// The NT family is told apart by major and minor version alone.
+// The NT family is told apart by major and minor version, and Windows 11 from Windows 10
+// by its build; the first row that matches names the system. The product type is not
+// looked at: a server edition takes the name of its family.
 const VersionRow kNtVersions[] = {
-    {3, 51, 101, "Windows NT 3.51"},
-    {4, 0, 102, "Windows NT 4"},
-    {5, 0, 103, "Windows 2000"},
-    {5, 1, 104, "Windows XP"},
-    {5, 2, 105, "Windows 2003 Server"},
-    {6, 0, 106, "Windows Vista"},
+    {3, 51, 0, WINDOWS_NT351, "Windows NT 3.51"},
+    {4, 0, 0, WINDOWS_NT4, "Windows NT 4"},
+    {5, 0, 0, WINDOWS_2000, "Windows 2000"},
+    {5, 1, 0, WINDOWS_XP, "Windows XP"},
+    {5, 2, 0, WINDOWS_2003, "Windows 2003 Server"},
+    {6, 0, 0, WINDOWS_VISTA, "Windows Vista"},
+    {6, 1, 0, WINDOWS_7, "Windows 7"},
+    {6, 2, 0, WINDOWS_8, "Windows 8"},
+    {6, 3, 0, WINDOWS_81, "Windows 8.1"},
+    {10, 0, 22000, WINDOWS_11, "Windows 11"},
+    {10, 0, 0, WINDOWS_10, "Windows 10"},
 };
 
 void Set(const char* rowName, int rowCode, String& name, int& code) {
@@ -33,28 +43,62 @@ void DecideWin9x(DWORD major, DWORD minor, DWORD build, String& name, int& code)
         return;
     if (minor <= 9) {
         if (build == 950)
-            Set("Windows 95", 1, name, code);
+            Set("Windows 95", WINDOWS_95, name, code);
         else if (build > 950 && build <= 1080)
-            Set("Windows 95 SP1", 2, name, code);
+            Set("Windows 95 SP1", WINDOWS_95_SP1, name, code);
         else if (build > 1080)
-            Set("Windows 95 OSR2", 3, name, code);
+            Set("Windows 95 OSR2", WINDOWS_95_OSR2, name, code);
     } else if (minor == 10) {
         if (build == 1998)
-            Set("Windows 98", 4, name, code);
+            Set("Windows 98", WINDOWS_98, name, code);
         else if (build > 1998 && build <= 2182)
-            Set("Windows 98 SP1", 5, name, code);
+            Set("Windows 98 SP1", WINDOWS_98_SP1, name, code);
         else if (build > 2182)
-            Set("Windows 98 SE", 6, name, code);
+            Set("Windows 98 SE", WINDOWS_98_SE, name, code);
     } else if (minor == 90) {
-        Set("Windows ME", 7, name, code);
+        Set("Windows ME", WINDOWS_ME, name, code);
     }
 }
 
+// The version as the system knows it. From Windows 8.1 on, GetVersionExA tells a program
+// whatever its manifest declares it was tested on; ntdll's RtlGetVersion tells the truth.
+// It is looked up at run time: the Windows 9x family has no such export.
+typedef LONG(WINAPI* RtlGetVersionFunction)(OSVERSIONINFOW*);
+
 }  // namespace
+
+bool QueryWindowsVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& build) {
+    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    RtlGetVersionFunction rtlGetVersion =
+        ntdll ? (RtlGetVersionFunction)::GetProcAddress(ntdll, "RtlGetVersion") : 0;
+    if (rtlGetVersion) {
+        OSVERSIONINFOW info;
+        ZeroMemory(&info, sizeof info);
+        info.dwOSVersionInfoSize = sizeof info;
+        if (rtlGetVersion(&info) == 0) {
+            platform = info.dwPlatformId;
+            major = info.dwMajorVersion;
+            minor = info.dwMinorVersion;
+            build = info.dwBuildNumber;
+            return true;
+        }
+    }
+    OSVERSIONINFOA info;
+    ZeroMemory(&info, sizeof info);
+    // The plain record: every Windows since 95 accepts this size.
+    info.dwOSVersionInfoSize = 148;
+    if (!::GetVersionExA(&info))
+        return false;
+    platform = info.dwPlatformId;
+    major = info.dwMajorVersion;
+    minor = info.dwMinorVersion;
+    build = info.dwBuildNumber;
+    return true;
+}
 
 void DecideWinVer(DWORD platformId, DWORD major, DWORD minor, DWORD buildNumber,
                   String& name, int& code) {
-    Set("unknown Windows version", 0, name, code);
+    Set("unknown Windows version", WINDOWS_UNKNOWN, name, code);
     // The Windows 9x family keeps major and minor version in the high word of the build.
     DWORD build = buildNumber & 0xFFFF;
     if (platformId == VER_PLATFORM_WIN32_WINDOWS) {
@@ -62,25 +106,21 @@ void DecideWinVer(DWORD platformId, DWORD major, DWORD minor, DWORD buildNumber,
     } else if (platformId == VER_PLATFORM_WIN32_NT) {
         for (unsigned i = 0; i < sizeof kNtVersions / sizeof kNtVersions[0]; ++i) {
             const VersionRow& row = kNtVersions[i];
-            if (major == row.major && minor == row.minor) {
+            if (major == row.major && minor == row.minor && build >= row.firstBuild) {
                 Set(row.name, row.code, name, code);
                 break;
             }
         }
     } else if (platformId == kPlatformCe) {
-        Set("Windows CE", 201, name, code);
+        Set("Windows CE", WINDOWS_CE, name, code);
     }
 }
 
 bool GetWinVer(String& name, int& code) {
-    Set("unknown Windows version", 0, name, code);
-    OSVERSIONINFOA info;
-    ZeroMemory(&info, sizeof info);
-    // The plain record: every Windows since 95 accepts this size.
-    info.dwOSVersionInfoSize = 148;
-    if (!GetVersionExA(&info))
+    Set("unknown Windows version", WINDOWS_UNKNOWN, name, code);
+    DWORD platform = 0, major = 0, minor = 0, build = 0;
+    if (!QueryWindowsVersion(platform, major, minor, build))
         return false;
-    DecideWinVer(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion,
-                 info.dwBuildNumber, name, code);
+    DecideWinVer(platform, major, minor, build, name, code);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "framework/String.h"
 
 // Names a Windows version from the four numbers of its version record and gives its code
-// (the codes package/TargetOsMask.h maps to bits). A version not in the table gets
+// (a WindowsVersionCode of package/TargetOsMask.h). A version not in the table gets
 // "unknown Windows version" and 0. Pure, so the table can be checked on any system.
 void DecideWinVer(DWORD platformId, DWORD majorVersion, DWORD minorVersion,
                   DWORD buildNumber, String& name, int& code);
@@ -12,3 +12,7 @@ void DecideWinVer(DWORD platformId, DWORD majorVersion, DWORD minorVersion,
 // Names the running Windows version. False only when the system refuses the version
 // query; name and code are then "unknown Windows version" and 0.
 bool GetWinVer(String& name, int& code);
+
+// The running system's platform id, version and build, from the kernel where it can tell
+// (RtlGetVersion), else from GetVersionExA. False when the system refuses both.
+bool QueryWindowsVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& build);

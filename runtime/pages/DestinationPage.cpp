@@ -4,24 +4,30 @@
 
 #include "framework/Application.h"
 #include "framework/MessageBox.h"
+#include "framework/Scoped.h"
 #include "package/MakeSurePathExists.h"
-#include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/RuntimeIds.h"
+#include "runtime/install/Destination.h"
+#include "runtime/install/KnownFolders.h"
+#include "runtime/install/MainProgramImage.h"
 
-DestinationPage::DestinationPage() : WizardPage(DESTINATION_PAGE_ID) {}
+DestinationPage::DestinationPage(const Package& package, Choices& choices)
+    : WizardPage(DESTINATION_PAGE_ID), m_package(package), m_choices(choices) {}
 
 void DestinationPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_questionText);
-    dx.Control(1023, m_folderText);
-    dx.Control(1017, m_folderEdit);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_DESTINATION_QUESTION, m_questionText);
+    dx.Control(IDC_DESTINATION_FOLDER_TEXT, m_folderText);
+    dx.Control(IDC_DESTINATION_EDIT, m_folderEdit);
 }
 
 bool DestinationPage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
-    String name = g_packageReader.GetProductName();
-    m_folderEdit.SetText(("c:\\Program Files\\" + name).c_str());
+    const String& name = m_package.GetProductName();
+    // The system's Program Files folder of the main program's kind.
+    String programFiles = GetProgramFilesFolder(IsMainProgram64Bit(m_package));
+    m_folderEdit.SetText((programFiles + "\\" + name).c_str());
     m_questionText.SetText(("Where should " + name + " be installed?").c_str());
     m_folderText.SetText(("Setup will install " + name + " into the following folder.").c_str());
     return true;
@@ -29,7 +35,7 @@ bool DestinationPage::OnInitDialog() {
 
 bool DestinationPage::OnCommand(int id, int code, HWND control) {
     static const Command<DestinationPage> commands[] = {
-        {1021, BN_CLICKED, &DestinationPage::OnBrowse},
+        {IDC_DESTINATION_BROWSE, BN_CLICKED, &DestinationPage::OnBrowse},
     };
     if (RunCommand(this, commands, id, code)) return true;
     return WizardPage::OnCommand(id, code, control);
@@ -40,10 +46,10 @@ void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder().c_str(
 
 String DestinationPage::BrowseForFolder() {
     String result;
-    IMalloc* allocator = 0;
-    if (FAILED(::SHGetMalloc(&allocator)) || !allocator) return result;
+    ScopedComPtr<IMalloc> allocator;
+    if (FAILED(::SHGetMalloc((IMalloc**)allocator.Out())) || !allocator.IsSet()) return result;
     // The shell's folder dialog wants COM on its thread.
-    HRESULT com = ::CoInitialize(0);
+    ScopedComInit com;
 
     char displayName[MAX_PATH];
     Application* app = Application::Get();
@@ -63,16 +69,42 @@ String DestinationPage::BrowseForFolder() {
             result = path;
         allocator->Free(item);
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
-    allocator->Release();
     return result;
 }
 
-// Back to the nearest earlier page that the routing showed.
-int DestinationPage::OnWizardBack() {
-    if (!g_packageReader.GetInfoText().IsEmpty()) return INFO_PAGE_ID;
-    if (!g_packageReader.GetLicenseText().IsEmpty()) return LICENSE_PAGE_ID;
-    return WELCOME_PAGE_ID;
+// A byte count with thousands separated, as people read it.
+static String Figure(unsigned long long bytes) {
+    // The C runtime's formatting: dividing 64-bit numbers here would link libgcc's helpers.
+    String digits = String::Format("%I64u", bytes);
+    String text;
+    for (int i = 0, count = digits.Length(); i < count; ++i) {
+        text += digits[i];
+        if (i + 1 < count && (count - i - 1) % 3 == 0) text += ',';
+    }
+    return text;
+}
+
+// Says what is wrong with the folder; false when nothing is.
+static bool RefuseDestination(const String& path, const DestinationCheck& check) {
+    switch (check.problem) {
+    case DESTINATION_OK:
+        return false;
+    case DESTINATION_NOT_ABSOLUTE:
+        ShowMessage(("Cannot install to " + path + ": please give a full path that begins with "
+                     "a drive letter (C:\\...) or a network share (\\\\server\\share\\...).").c_str(),
+                    MB_OK);
+        return true;
+    case DESTINATION_IS_FILE:
+        ShowMessage(("Cannot install to " + path + ": a file of that name is in the way.").c_str(),
+                    MB_OK);
+        return true;
+    case DESTINATION_TOO_SMALL:
+        ShowMessage(("There is not enough free space to install to " + path + ": the files need "
+                     + Figure(check.neededBytes) + " bytes, the drive has " + Figure(check.freeBytes)
+                     + " bytes free.").c_str(), MB_OK);
+        return true;
+    }
+    return true;
 }
 
 bool DestinationPage::OnWizardFinish() {
@@ -82,6 +114,9 @@ bool DestinationPage::OnWizardFinish() {
         const char* text = path.c_str();
         const char* last = ::CharPrevA(text, text + path.Length());
         if (*last != '\\') path += '\\';
+        // Before anything is created: an empty field fails at the creation below.
+        if (RefuseDestination(path, CheckDestination(path, m_package.GetInstalledSize())))
+            return false;
     }
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     bool writableFolder = attributes != INVALID_FILE_ATTRIBUTES &&
@@ -91,6 +126,6 @@ bool DestinationPage::OnWizardFinish() {
         ShowMessage(String::Format("Could not create directory %s.", path.c_str()).c_str(), MB_OK);
         return false;
     }
-    g_packageReader.SetDestination(path);
+    m_choices.destination = path;
     return true;
 }

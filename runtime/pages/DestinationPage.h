@@ -1,17 +1,18 @@
 #pragma once
+#include "runtime/install/Choices.h"
+#include "runtime/reader/Package.h"
 #include "runtime/wizard/WizardPage.h"
 
-// Lets the user choose the installation folder; the folder is made to exist and handed
-// to the package reader only when the wizard finishes.
+// Lets the user choose the installation folder; the folder is checked, made to exist and
+// taken into the choices only when the wizard finishes.
 class DestinationPage : public WizardPage {
 public:
-    DestinationPage();
+    DestinationPage(const Package& package, Choices& choices);
 
 protected:
     virtual bool OnInitDialog();
     virtual void DoDataExchange(DataExchange& dx);
     virtual bool OnCommand(int id, int code, HWND control);
-    virtual int OnWizardBack();
     virtual bool OnWizardFinish();
 
 private:
@@ -23,4 +24,6 @@ private:
     Window m_questionText;
     Window m_folderText;
     Window m_folderEdit;
+    const Package& m_package;
+    Choices& m_choices;
 };

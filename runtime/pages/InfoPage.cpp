@@ -1,23 +1,18 @@
 #include "InfoPage.h"
 
-#include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/RuntimeIds.h"
 
-InfoPage::InfoPage() : WizardPage(INFO_PAGE_ID) {}
+InfoPage::InfoPage(const Package& package)
+    : WizardPage(INFO_PAGE_ID), m_package(package) {}
 
 void InfoPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Text(1017, m_text);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Text(IDC_INFO_TEXT, m_text);
 }
 
 bool InfoPage::OnInitDialog() {
-    m_text = g_packageReader.GetInfoText();
+    m_text = m_package.GetInfoText();
     WizardPage::OnInitDialog();
     SetTitleFont();
     return true;
-}
-
-// Back to the License page, or to Welcome when there is no license to show.
-int InfoPage::OnWizardBack() {
-    return g_packageReader.GetLicenseText().IsEmpty() ? WELCOME_PAGE_ID : LICENSE_PAGE_ID;
 }

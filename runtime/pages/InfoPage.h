@@ -1,17 +1,19 @@
 #pragma once
+#include "runtime/reader/Package.h"
 #include "runtime/wizard/WizardPage.h"
 
-// Shows the information text.
+// Shows the information text, when the package has one.
 class InfoPage : public WizardPage {
 public:
-    InfoPage();
+    explicit InfoPage(const Package& package);
 
 protected:
     virtual bool OnInitDialog();
     virtual void DoDataExchange(DataExchange& dx);
-    virtual int OnWizardBack();
+    virtual bool Applies() const { return !m_package.GetInfoText().IsEmpty(); }
 
 private:
     Window m_titleText;
     String m_text;
+    const Package& m_package;
 };

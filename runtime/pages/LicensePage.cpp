@@ -1,20 +1,20 @@
 #include "LicensePage.h"
 
 #include "framework/MessageBox.h"
-#include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/RuntimeIds.h"
 
-enum { ACCEPT_ID = 1011, DECLINE_ID = 1012 };
+enum { ACCEPT_ID = IDC_ACCEPT, DECLINE_ID = IDC_DECLINE };
 
-LicensePage::LicensePage() : WizardPage(LICENSE_PAGE_ID) {}
+LicensePage::LicensePage(const Package& package)
+    : WizardPage(LICENSE_PAGE_ID), m_package(package) {}
 
 void LicensePage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Text(1017, m_text);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Text(IDC_LICENSE_TEXT, m_text);
 }
 
 bool LicensePage::OnInitDialog() {
-    m_text = g_packageReader.GetLicenseText();
+    m_text = m_package.GetLicenseText();
     WizardPage::OnInitDialog();
     SetTitleFont();
     ::CheckRadioButton(m_hWnd, ACCEPT_ID, DECLINE_ID, DECLINE_ID);
@@ -22,10 +22,9 @@ bool LicensePage::OnInitDialog() {
 }
 
 int LicensePage::OnWizardNext() {
-    int target = g_packageReader.GetInfoText().IsEmpty() ? DESTINATION_PAGE_ID : 0;
     if (::IsDlgButtonChecked(m_hWnd, DECLINE_ID) == BST_CHECKED) {
         ShowMessage("You must accept the agreement to continue with the installation.", MB_OK);
         return -1;
     }
-    return target;
+    return 0;
 }

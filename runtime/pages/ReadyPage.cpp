@@ -1,21 +1,22 @@
 #include "ReadyPage.h"
 
 #include "framework/MessageBox.h"
+#include "runtime/RuntimeIds.h"
 #include "runtime/install/InstallReport.h"
-#include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/install/Installation.h"
 
-ReadyPage::ReadyPage() : WizardPage(READY_PAGE_ID) {}
+ReadyPage::ReadyPage(const Package& package, const Choices& choices)
+    : WizardPage(READY_PAGE_ID), m_package(package), m_choices(choices) {}
 
 void ReadyPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_introText);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_READY_INTRO, m_introText);
 }
 
 bool ReadyPage::OnInitDialog() {
     WizardPage::OnInitDialog();
     m_introText.SetText(("Setup is now ready to begin installing " +
-                         g_packageReader.GetProductName() + " on your computer.").c_str());
+                         m_package.GetProductName() + " on your computer.").c_str());
     SetTitleFont();
     return true;
 }
@@ -24,9 +25,8 @@ bool ReadyPage::OnInitDialog() {
 // complete and names what failed, instead of claiming success.
 bool ReadyPage::OnWizardFinish() {
     InstallReport report;
-    g_packageReader.RunInstallation(report);
-    g_packageReader.CloseArchive();
-    String name = g_packageReader.GetProductName();
+    RunInstallation(m_package, m_choices, report);
+    const String& name = m_package.GetProductName();
     if (report.IsEmpty()) {
         ShowMessage(("Installation of " + name + " has been successfully completed.").c_str(),
                     MB_OK);

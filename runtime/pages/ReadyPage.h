@@ -1,10 +1,12 @@
 #pragma once
+#include "runtime/install/Choices.h"
+#include "runtime/reader/Package.h"
 #include "runtime/wizard/WizardPage.h"
 
 // The last page: its finish step runs the installation and reports how it went.
 class ReadyPage : public WizardPage {
 public:
-    ReadyPage();
+    ReadyPage(const Package& package, const Choices& choices);
 
 protected:
     virtual bool OnInitDialog();
@@ -14,4 +16,6 @@ protected:
 private:
     Window m_titleText;
     Window m_introText;
+    const Package& m_package;
+    const Choices& m_choices;
 };

@@ -1,15 +1,14 @@
 #include "TasksPage.h"
 
-#include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/RuntimeIds.h"
 
-TasksPage::TasksPage() : WizardPage(TASKS_PAGE_ID) {}
+TasksPage::TasksPage(Choices& choices) : WizardPage(TASKS_PAGE_ID), m_choices(choices) {}
 
 void TasksPage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_desktopBox);
-    dx.Control(1023, m_startMenuBox);
-    dx.Control(1024, m_startupBox);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_TASK_DESKTOP, m_desktopBox);
+    dx.Control(IDC_TASK_START_MENU, m_startMenuBox);
+    dx.Control(IDC_TASK_STARTUP, m_startupBox);
 }
 
 bool TasksPage::OnInitDialog() {
@@ -20,8 +19,8 @@ bool TasksPage::OnInitDialog() {
 }
 
 bool TasksPage::OnWizardFinish() {
-    g_packageReader.SetDesktopShortcut(m_desktopBox.IsChecked());
-    g_packageReader.SetStartMenuShortcut(m_startMenuBox.IsChecked());
-    g_packageReader.SetStartupShortcut(m_startupBox.IsChecked());
+    m_choices.desktopShortcut = m_desktopBox.IsChecked();
+    m_choices.startMenuShortcut = m_startMenuBox.IsChecked();
+    m_choices.startupShortcut = m_startupBox.IsChecked();
     return true;
 }

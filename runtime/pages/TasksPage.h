@@ -1,11 +1,12 @@
 #pragma once
 #include "framework/Button.h"
+#include "runtime/install/Choices.h"
 #include "runtime/wizard/WizardPage.h"
 
-// Offers the three shortcuts; the choices reach the package reader at Finish.
+// Offers the three shortcuts; the choices are taken at Finish.
 class TasksPage : public WizardPage {
 public:
-    TasksPage();
+    explicit TasksPage(Choices& choices);
 
 protected:
     virtual bool OnInitDialog();
@@ -17,4 +18,5 @@ private:
     Button m_desktopBox;
     Button m_startMenuBox;
     Button m_startupBox;
+    Choices& m_choices;
 };

@@ -1,30 +1,32 @@
 #include "WelcomePage.h"
 
 #include "framework/MessageBox.h"
-#include "runtime/pages/PageIds.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/RuntimeIds.h"
+#include "runtime/install/Installation.h"
+#include "runtime/install/ProcessFinder.h"
 
-WelcomePage::WelcomePage() : WizardPage(WELCOME_PAGE_ID) {}
+WelcomePage::WelcomePage(const Package& package)
+    : WizardPage(WELCOME_PAGE_ID), m_package(package) {}
 
 void WelcomePage::DoDataExchange(DataExchange& dx) {
-    dx.Control(1018, m_titleText);
-    dx.Control(1022, m_introText);
-    dx.Control(1005, m_webLink);
+    dx.Control(IDC_PAGE_TITLE, m_titleText);
+    dx.Control(IDC_WELCOME_INTRO, m_introText);
+    dx.Control(IDC_WEB_LINK, m_webLink);
 }
 
 bool WelcomePage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
-    String name = g_packageReader.GetProductName();
+    const String& name = m_package.GetProductName();
     m_titleText.SetText(("Welcome to the " + name + " Setup Wizard.").c_str());
     m_introText.SetText(("This will install " + name + " on your computer.").c_str());
 
-    String caption = g_packageReader.GetWebCaption();
+    const String& caption = m_package.GetWebCaption();
     if (caption.IsEmpty()) {
         m_webLink.Show(SW_HIDE);
     } else {
         m_webLink.SetCaption(caption.c_str());
-        m_webLink.SetUrl(g_packageReader.GetWebUrl().c_str());
+        m_webLink.SetUrl(m_package.GetWebUrl().c_str());
         m_webLink.m_openInNewWindow = true;
     }
     return true;
@@ -32,13 +34,11 @@ bool WelcomePage::OnInitDialog() {
 
 // Checked anew at every Next: the user may close the program and try again.
 int WelcomePage::OnWizardNext() {
-    if (g_packageReader.CheckRunningPrograms()) {
+    if (IsProductRunning(m_package, g_processFinder)) {
         ShowMessage(String::Format("You must first close all of %s's programs before "
                                    "continuing with the installation.",
-                                   g_packageReader.GetProductName().c_str()).c_str(), MB_OK);
+                                   m_package.GetProductName().c_str()).c_str(), MB_OK);
         return WELCOME_PAGE_ID;
     }
-    if (!g_packageReader.GetLicenseText().IsEmpty()) return 0;
-    if (!g_packageReader.GetInfoText().IsEmpty()) return INFO_PAGE_ID;
-    return DESTINATION_PAGE_ID;
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "framework/Scoped.h"
 #include "unzip.h"
 
 enum { EXTRACT_CHUNK_SIZE = 16384 };
@@ -10,7 +11,6 @@ ArchiveReader::ArchiveReader() : m_zip(0), m_entryCount(0), m_currentIndex(-1) {
     m_source.bytes = 0;
     m_source.length = 0;
     m_source.position = 0;
-    m_baseFolder[0] = 0;
 }
 
 ArchiveReader::~ArchiveReader() { Close(); }
@@ -98,6 +98,11 @@ bool ArchiveReader::IsReadableMethod() {
     return info.compression_method == 0 || info.compression_method == Z_DEFLATED;
 }
 
+bool ArchiveReader::VerifyEntry(int index) {
+    DWORD error = 0;
+    return GoToEntry(index) && CopyCurrentEntry(0, &error) == EXTRACTED;
+}
+
 bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
     if (!GoToEntry(index) || !IsReadableMethod()) return false;
     unz_file_info info;
@@ -117,18 +122,21 @@ bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
     return ok;
 }
 
-bool ArchiveReader::SetBaseFolder(const char* folder) {
-    m_baseFolder[0] = 0;
-    size_t length = strlen(folder);
-    bool needsSeparator = length > 0 && folder[length - 1] != '\\' && folder[length - 1] != '/';
-    if (length + (needsSeparator ? 1 : 0) >= sizeof(m_baseFolder)) return false;
-    memcpy(m_baseFolder, folder, length);
-    if (needsSeparator) m_baseFolder[length++] = '\\';
-    m_baseFolder[length] = 0;
+bool ArchiveReader::ReadEntryStart(int index, void* buffer, unsigned& length) {
+    if (!GoToEntry(index) || !IsReadableMethod()) return false;
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
+    unsigned done = 0;
+    while (done < length) {
+        int read = unzReadCurrentFile(m_zip, (char*)buffer + done, length - done);
+        if (read <= 0) break;
+        done += (unsigned)read;
+    }
+    unzCloseCurrentFile(m_zip);
+    length = done;
     return true;
 }
 
-ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
+ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file, DWORD* error) {
     unz_file_info info;
     if (unzGetCurrentFileInfo(m_zip, &info, 0, 0, 0, 0, 0, 0) != UNZ_OK) return CORRUPT_DATA;
     if (!IsReadableMethod() || unzOpenCurrentFile(m_zip) != UNZ_OK) return CORRUPT_DATA;
@@ -136,6 +144,7 @@ ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
     char* chunk = new char[EXTRACT_CHUNK_SIZE];
     if (!chunk) {
         unzCloseCurrentFile(m_zip);
+        *error = ERROR_NOT_ENOUGH_MEMORY;
         return WRITE_FAILED;
     }
     ExtractResult result = EXTRACTED;
@@ -144,8 +153,10 @@ ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
         int read = unzReadCurrentFile(m_zip, chunk, EXTRACT_CHUNK_SIZE);
         if (read == 0) break;
         if (read < 0) { result = CORRUPT_DATA; break; }
-        DWORD put = 0;
-        if (!::WriteFile(file, chunk, (DWORD)read, &put, 0) || put != (DWORD)read) {
+        DWORD put = (DWORD)read;
+        if (file && (!::WriteFile(file, chunk, (DWORD)read, &put, 0) || put != (DWORD)read)) {
+            *error = ::GetLastError();
+            if (!*error) *error = ERROR_DISK_FULL;  // a short write without a reason
             result = WRITE_FAILED;
             break;
         }
@@ -159,32 +170,29 @@ ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file) {
     return result;
 }
 
-ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const char* name) {
+ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const char* path,
+                                                          DWORD* error) {
+    DWORD ignored = 0;
+    if (!error) error = &ignored;
+    *error = 0;
     ArchiveEntry entry;
     if (!GetEntry(index, entry)) return NO_SUCH_ENTRY;
-    char path[MAX_PATH];
-    size_t folderLength = strlen(m_baseFolder);
-    size_t nameLength = strlen(name);
-    if (folderLength + nameLength >= sizeof(path)) return PATH_TOO_LONG;
-    memcpy(path, m_baseFolder, folderLength);
-    memcpy(path + folderLength, name, nameLength + 1);
+    if (strlen(path) >= MAX_PATH) return PATH_TOO_LONG;
 
     // Only the attributes a file can be created with; a directory bit from a damaged
     // entry would make the call fail for another reason than the file.
     DWORD attributes = entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                            | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
-                                attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0);
-    if (file == INVALID_HANDLE_VALUE) return CANNOT_CREATE;
-
-    if (!GoToEntry(index)) {
-        ::CloseHandle(file);
-        return NO_SUCH_ENTRY;
+    ScopedHandle file(::CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+                                    attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0));
+    if (!file.IsSet()) {
+        *error = ::GetLastError();
+        return CANNOT_CREATE;
     }
-    ExtractResult result = CopyCurrentEntry(file);
+    ExtractResult result = GoToEntry(index) ? CopyCurrentEntry(file, error) : NO_SUCH_ENTRY;
     if (result == EXTRACTED)
         ::SetFileTime(file, &entry.creationTime, &entry.accessTime, &entry.writeTime);
-    ::CloseHandle(file);
+    file.Close();
 
     if (result != EXTRACTED) {
         // Not left looking installed; a read-only file must lose the attribute first.

@@ -14,7 +14,7 @@ public:
     enum ExtractResult {
         EXTRACTED,
         NO_SUCH_ENTRY,     // index outside the archive
-        PATH_TOO_LONG,     // base folder and name exceed 259 characters
+        PATH_TOO_LONG,     // the path exceeds 259 characters
         CANNOT_CREATE,     // the file could not be created; nothing was written
         CORRUPT_DATA,      // unreadable or corrupt data, or a failed CRC; file removed
         WRITE_FAILED,      // the data could not be written completely; file removed
@@ -36,14 +36,19 @@ public:
     // bytes; false when the data is corrupt, fails its CRC or has another size.
     bool ExtractToMemory(int index, void* buffer, unsigned length);
 
-    // Keeps the folder that ExtractToFile writes into, adding "\" when it ends in neither
-    // "\" nor "/". False, keeping no folder, for one longer than 259 characters.
-    bool SetBaseFolder(const char* folder);
+    // Inflates the first bytes of the entry, at most `length`, into `buffer` and sets
+    // `length` to how many there were (no CRC: the entry is not read to its end).
+    bool ReadEntryStart(int index, void* buffer, unsigned& length);
 
-    // Writes the entry to the base folder followed by `name`: created without sharing,
-    // replacing a file of that name, with the entry's attributes; its three times are
-    // set once the data is complete. A file left incomplete is removed.
-    ExtractResult ExtractToFile(int index, const char* name);
+    // Inflates the whole entry without keeping it: true when it gives its recorded size
+    // and CRC.
+    bool VerifyEntry(int index);
+
+    // Writes the entry to `path`: created without sharing, replacing a file of that name,
+    // with the entry's attributes; its three times are set once the data is complete. A
+    // file left incomplete is removed. `error`, when given, receives the system's error
+    // code of a failed create or write (0 otherwise).
+    ExtractResult ExtractToFile(int index, const char* path, DWORD* error = 0);
 
     void Close();
 
@@ -52,11 +57,12 @@ private:
 
     bool GoToEntry(int index);
     bool IsReadableMethod();
-    ExtractResult CopyCurrentEntry(HANDLE file);
+    // Inflates the current entry in chunks, writing each to `file` (when not 0) until the
+    // data ends; the result says whether all of it came at its size and CRC.
+    ExtractResult CopyCurrentEntry(HANDLE file, DWORD* error);
 
     MemoryFile m_source;
     void* m_zip;  // minizip's unzFile
     unsigned m_entryCount;
     int m_currentIndex;
-    char m_baseFolder[MAX_PATH];
 };

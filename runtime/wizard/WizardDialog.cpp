@@ -29,6 +29,12 @@ int WizardDialog::IndexOf(const WizardPage* page) const {
     return -1;
 }
 
+WizardPage* WizardDialog::ApplyingPage(int index, int step) const {
+    for (; index >= 0 && index < m_pageCount; index += step)
+        if (m_pages[index]->Applies()) return m_pages[index];
+    return 0;
+}
+
 WizardPage* WizardDialog::FindPage(int id) const {
     for (int i = 0; i < m_pageCount; ++i)
         if (m_pages[i]->m_dialogId == id) return m_pages[i];
@@ -99,10 +105,10 @@ bool WizardDialog::DeactivateActivePage() {
 }
 
 bool WizardDialog::ShowFirstPage() {
-    WizardPage* first = m_pageCount ? m_pages[0] : 0;
+    WizardPage* first = ApplyingPage(0, 1);
     if (!DeactivateActivePage()) return false;
     EnableItem(BACK_ID, false);
-    bool several = m_pageCount > 1;
+    bool several = first && ApplyingPage(IndexOf(first) + 1, 1);
     EnableItem(FINISH_ID, !several);
     EnableItem(NEXT_ID, several);
     return ShowPage(first);
@@ -114,14 +120,10 @@ void WizardDialog::OnNext() {
     int r = active->OnWizardNext();
     if (r == -1) return;
     WizardPage* target;
-    if (r == 0) {
-        int index = IndexOf(active) + 1;
-        target = index < m_pageCount ? m_pages[index] : 0;
-    } else {
-        target = FindPage(r);
-    }
+    if (r == 0) target = ApplyingPage(IndexOf(active) + 1, 1);
+    else target = FindPage(r);
     if (!target || !ShowPage(target)) return;
-    if (target == m_pages[m_pageCount - 1]) {
+    if (!ApplyingPage(IndexOf(target) + 1, 1)) {
         EnableItem(NEXT_ID, false);
         EnableItem(FINISH_ID, true);
     }
@@ -134,14 +136,10 @@ void WizardDialog::OnBack() {
     int r = active->OnWizardBack();
     if (r == -1) return;
     WizardPage* target;
-    if (r == 0) {
-        int index = IndexOf(active) - 1;
-        target = index >= 0 ? m_pages[index] : 0;
-    } else {
-        target = FindPage(r);
-    }
+    if (r == 0) target = ApplyingPage(IndexOf(active) - 1, -1);
+    else target = FindPage(r);
     if (!target || !ShowPage(target)) return;
-    if (target == m_pages[0]) {
+    if (!ApplyingPage(IndexOf(target) - 1, -1)) {
         EnableItem(BACK_ID, false);
         EnableItem(FINISH_ID, false);
     }

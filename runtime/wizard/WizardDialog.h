@@ -1,13 +1,15 @@
 #pragma once
 #include "framework/Dialog.h"
+#include "runtime/RuntimeIds.h"
 #include "WizardPage.h"
 
 // A top-level dialog with the buttons Back, Next, Finish and Cancel and one page at a
 // time shown over a placeholder control. The wizard keeps the pages in the order they
-// were added but does not own them.
+// were added but does not own them; which of them are shown it decides here alone, by
+// what each page says of itself (WizardPage::Applies).
 class WizardDialog : public Dialog {
 public:
-    enum { BACK_ID = 12323, NEXT_ID = 12324, FINISH_ID = 12325 };
+    enum { BACK_ID = IDC_WIZARD_BACK, NEXT_ID = IDC_WIZARD_NEXT, FINISH_ID = IDC_WIZARD_FINISH };
 
     WizardDialog(int templateId, HWND parent = 0);
     virtual ~WizardDialog();
@@ -39,6 +41,8 @@ protected:
 
 private:
     int IndexOf(const WizardPage* page) const;
+    // The nearest page from `index` on, in the direction of `step`, that applies; or 0.
+    WizardPage* ApplyingPage(int index, int step) const;
     bool IsButtonEnabled(int id) const { return ::IsWindowEnabled(GetItem(id)) != FALSE; }
 
     // The page list grows in blocks of ten entries.

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/Dialog.h"
-#include "framework/GdiObject.h"
+#include "framework/Scoped.h"
+#include "runtime/RuntimeIds.h"
 
 class WizardDialog;
 
@@ -14,7 +15,7 @@ class WizardPage : public Dialog {
 public:
     explicit WizardPage(int dialogId, HWND parent = 0);
 
-    enum { TITLE_ID = 1018, WEB_LINK_ID = 1005 };
+    enum { TITLE_ID = IDC_PAGE_TITLE, WEB_LINK_ID = IDC_WEB_LINK };
 
 protected:
     // false abandons showing the page (its window stays created).
@@ -25,7 +26,10 @@ protected:
     virtual void OnSetActive() {}
     // false refuses Cancel.
     virtual bool OnQueryCancel() { return true; }
-    // 0 = the neighbouring page in the list, -1 = stay, other = dialog id of the page to show.
+    // Whether the page takes part at all: Back and Next step over a page that does not.
+    virtual bool Applies() const { return true; }
+    // 0 = the neighbouring page in the list that applies, -1 = stay, other = dialog id of
+    // the page to show.
     virtual int OnWizardBack() { return 0; }
     virtual int OnWizardNext() { return 0; }
     // false stops the Finish.

@@ -2,11 +2,12 @@
 
 #include <sstream>
 
-const int kVersionBoxes[9] = {k95, k98, kMe, kNt35, kNt4, k2k, kXp, k2k3, kVista};
+const int kVersionBoxes[kVersionBoxCount] = {k95, k98, kMe, kNt35, kNt4, k2k, kXp,
+                                             k2k3, kVista, k7, k8, k81, k10, k11};
+const int kVersionBits[kVersionBoxCount] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80,
+                                            0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000};
 
 namespace {
-
-const int kVersionBits[9] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200};
 
 std::string TestFolderName() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -82,7 +83,7 @@ std::vector<bool> BuilderTest::VersionBoxStates() const {
 }
 
 void BuilderTest::SetVersionBoxes(int mask) const {
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < kVersionBoxCount; ++i) {
         bool wanted = (mask & kVersionBits[i]) != 0;
         if (Checked(kVersionBoxes[i]) != wanted) ASSERT_TRUE(ui::ClickAndWait(Control(kVersionBoxes[i])));
         ASSERT_EQ(wanted, Checked(kVersionBoxes[i]));

@@ -5,18 +5,25 @@
 #include <vector>
 
 #include "UiDriver.h"
+#include "builder/BuilderIds.h"
 
-// Control ids of the builder's main dialog.
+// Control ids of the builder's main dialog, by the builder's own names.
 enum BuilderControl {
-    kAdd = 1001, kCreate = 1002, kOutput = 1003, kBrowseOutput = 1004, kFiles = 1005,
-    kDeleteFiles = 1006, kCaption = 1007, kProject = 1008, kDeleteProject = 1009,
-    k95 = 1010, k98 = 1011, kMe = 1012, kNt35 = 1013, kNt4 = 1014, k2k = 1015, kXp = 1016,
-    kUrl = 1017, kAbout = 1018, kSaveProject = 1019, kLicense = 1020, kBrowseLicense = 1021,
-    kInfo = 1022, kBrowseInfo = 1023, k2k3 = 1026, kVista = 1027,
+    kAdd = IDC_ADD_FILES, kCreate = IDC_CREATE, kOutput = IDC_OUTPUT,
+    kBrowseOutput = IDC_BROWSE_OUTPUT, kFiles = IDC_FILE_LIST, kDeleteFiles = IDC_DELETE_FILES,
+    kCaption = IDC_CAPTION, kProject = IDC_PROJECT, kDeleteProject = IDC_DELETE_PROJECT,
+    k95 = IDC_VERSION_95, k98 = IDC_VERSION_98, kMe = IDC_VERSION_ME, kNt35 = IDC_VERSION_NT35,
+    kNt4 = IDC_VERSION_NT4, k2k = IDC_VERSION_2K, kXp = IDC_VERSION_XP, kUrl = IDC_URL,
+    kAbout = IDC_ABOUT, kSaveProject = IDC_SAVE_PROJECT, kLicense = IDC_LICENSE,
+    kBrowseLicense = IDC_BROWSE_LICENSE, kInfo = IDC_INFO, kBrowseInfo = IDC_BROWSE_INFO,
+    k2k3 = IDC_VERSION_2K3, kVista = IDC_VERSION_VISTA, k7 = IDC_VERSION_7, k8 = IDC_VERSION_8,
+    k81 = IDC_VERSION_81, k10 = IDC_VERSION_10, k11 = IDC_VERSION_11,
 };
 
-// The nine version boxes in the order of their bits.
-extern const int kVersionBoxes[9];
+// The fourteen version boxes in the order of their bits.
+const int kVersionBoxCount = 14;
+extern const int kVersionBoxes[kVersionBoxCount];
+extern const int kVersionBits[kVersionBoxCount];
 
 // Each test runs its own copy of Tarnwick.exe in a fresh folder of its own, so the
 // store beside it belongs to the test. Files the test needs go to Input().

@@ -1,5 +1,6 @@
-/* A shipped COM server of the test products. Its registration writes a marker file
-   beside it, so that a test sees that the installer started the registration. */
+/* A shipped COM server of the test products, built as a 32-bit and as a 64-bit library.
+   Its registration writes a marker file beside it that names the registering program, so
+   that a test sees that, and by which Regsvr32, the installer started the registration. */
 #include <windows.h>
 
 static HINSTANCE s_module;
@@ -17,6 +18,11 @@ __declspec(dllexport) HRESULT WINAPI DllRegisterServer(void) {
     lstrcatA(path, ".registered");
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+    /* The program that registered it, so that a test can tell the 32-bit Regsvr32 from
+       the 64-bit one. */
+    char host[MAX_PATH];
+    DWORD hostLength = GetModuleFileNameA(NULL, host, MAX_PATH), written;
+    if (hostLength && hostLength < MAX_PATH) WriteFile(file, host, hostLength, &written, 0);
     CloseHandle(file);
     return S_OK;
 }

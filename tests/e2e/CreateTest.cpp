@@ -71,6 +71,10 @@ TEST_F(Create, VersionBoxesGiveTheStoredAndPackagedMask) {
         {0x20 | 0x40 | 0x80, "winver=224"},
         {0, "winver=0"},
         {0x3F7, "winver=1015"},
+        // Old and new boxes together, and every box.
+        {0x80 | 0x2000, "winver=8320"},
+        {0x200 | 0x400 | 0x800 | 0x1000 | 0x4000, "winver=24064"},
+        {0x7FF7, "winver=32759"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

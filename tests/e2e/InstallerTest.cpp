@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "framework/MessageBox.h"
+#include "package/ArchiveWriter.h"
 #include "builder/BuildMessages.h"
 #include "package/PackageBuilder.h"
+#include "package/PackageConfig.h"
+#include "package/PackageFormat.h"
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
+#include "builder/BuilderIds.h"
 
 namespace {
 
@@ -230,7 +234,8 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     EXPECT_EQ(kDestination, installer.PageTitle());
     EXPECT_EQ("Where should Demo be installed?", installer.PageText(1022));
     EXPECT_EQ("Setup will install Demo into the following folder.", installer.PageText(1023));
-    EXPECT_EQ("c:\\Program Files\\Demo", installer.PageText(1017));
+    // The system's Program Files folder (for this 32-bit program), not a fixed "c:\\".
+    EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Demo", installer.PageText(1017));
     EXPECT_EQ("BN-", installer.States());
 
     installer.Press(kNext);
@@ -299,7 +304,9 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ASSERT_TRUE(builder.Start(builderExe));
         HWND dialog = ui::WaitForTopWindow(builder.Id(), "Create Setup");
         ASSERT_TRUE(dialog);
-        ui::Click(ui::Item(dialog, 1002));
+        // The stored project allows XP; the author ticks Windows 10 as well.
+        ASSERT_TRUE(ui::ClickAndWait(ui::Item(dialog, IDC_VERSION_10)));
+        ui::Click(ui::Item(dialog, IDC_CREATE));
         ui::MessageBoxView box = {};
         ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
         EXPECT_EQ(output + " successfully created from 2 files.", box.text);
@@ -307,7 +314,8 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ui::Click(ui::Item(dialog, IDCANCEL));
         EXPECT_TRUE(builder.WaitForExit());
     }
-    SetWindowsVersionFor("BuiltSetup.exe", "winxp");
+    EXPECT_NE(std::string::npos, ReadText(folder + "CreateSetup.ini").find("winver=8320\r\n"));
+    SetWindowsVersionFor("BuiltSetup.exe", "win10");
     Installer installer;
     ASSERT_TRUE(installer.Start(output, "Built Setup"));
     EXPECT_EQ("Built site", installer.PageText(1005));
@@ -323,7 +331,9 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     EXPECT_TRUE(installer.Ends());
     EXPECT_EQ("Built license", ReadText("c:\\Program Files\\Built\\license.txt"));
     EXPECT_EQ("read me\r\n", ReadText("c:\\Program Files\\Built\\readme.txt"));
-    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    // Elevated (as every Wine process is) on Windows 10: the all-users desktop.
+    EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
 }
 
 // Installers that the command tarnwick wrote on Linux from the demo project, as they are
@@ -441,27 +451,47 @@ HWND OtherVisibleWindow(DWORD processId, HWND except) {
     return search.found;
 }
 
-struct RefusalCase {
+struct VersionCase {
     const char* exeName;
     const char* windowsVersion;  // 0: Wine's default, Windows 7
     int mask;
-    const char* message;
+    const char* message;  // 0: allowed, the wizard opens
 };
 
 TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
-    const RefusalCase cases[] = {
+    const int kOldBoxes = 0x3F7;  // every box a project written before Windows 7 could tick
+    const VersionCase cases[] = {
         // Wine's win98 reports build 2222, the Second Edition.
         {"XpOnlyOn98.exe", "win98", 0x80, "Demo cannot be installed on Windows 98 SE."},
-        {"AllOnWin7.exe", 0, 0x3F7, "Demo cannot be installed on unknown Windows version."},
         {"NoneOnXp.exe", "winxp", 0, "Demo cannot be installed on Windows XP."},
+        {"VistaOnVista.exe", "vista", 0x200, 0},
+        // Each newer family is allowed by its own bit and by nothing else.
+        {"SevenOnWin7.exe", 0, 0x400, 0},
+        {"OldOnWin7.exe", 0, kOldBoxes, "Demo cannot be installed on Windows 7."},
+        {"EightOnWin8.exe", "win8", 0x800, 0},
+        {"AllButEightOnWin8.exe", "win8", 0x7FFF & ~0x800, "Demo cannot be installed on Windows 8."},
+        {"EightOneOnWin81.exe", "win81", 0x1000, 0},
+        {"EightOnWin81.exe", "win81", 0x800, "Demo cannot be installed on Windows 8.1."},
+        {"TenOnWin10.exe", "win10", 0x2000, 0},
+        {"ElevenOnWin10.exe", "win10", 0x4000, "Demo cannot be installed on Windows 10."},
+        // An old project (XP and Vista) answers as before, with the system's real name.
+        {"XpVistaOnWin10.exe", "win10", 0x280, "Demo cannot be installed on Windows 10."},
     };
-    for (const RefusalCase& c : cases) {
+    for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.exeName);
         Project project;
         project.name = "Demo";
         project.mask = c.mask;
+        project.withFiles = false;
         std::string path = BuildInstaller(project, c.exeName, c.windowsVersion);
         Installer installer;
+        if (!c.message) {
+            ASSERT_TRUE(installer.Start(path, "Demo Setup"));
+            EXPECT_EQ(kWelcome, installer.PageTitle());
+            installer.Press(IDCANCEL);
+            EXPECT_TRUE(installer.Ends());
+            continue;
+        }
         ASSERT_TRUE(installer.Process().Start(path));
         ui::MessageBoxView box = {};
         ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
@@ -573,6 +603,18 @@ TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
     EXPECT_TRUE(installer.Ends());
 }
 
+// Presses Browse on the Destination page; the folder dialog that opens, or 0.
+HWND OpenFolderDialog(Installer& installer) {
+    ui::Click(installer.PageItem(1021));
+    HWND folders = 0;
+    ui::WaitUntil([&] {
+        for (HWND w : ui::TopWindows(installer.Process().Id()))
+            if (w != installer.Wizard()) folders = w;
+        return folders != 0;
+    });
+    return folders;
+}
+
 TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
     Project project;
     project.name = "Browse";
@@ -580,14 +622,9 @@ TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
     Installer installer;
     ASSERT_TRUE(installer.Start(BuildInstaller(project, "BrowseSetup.exe"), "Browse Setup"));
     GoToDestination(installer);
-    EXPECT_EQ("c:\\Program Files\\Browse", installer.PageText(1017));
-    ui::Click(installer.PageItem(1021));
-    HWND folders = 0;
-    ASSERT_TRUE(ui::WaitUntil([&] {
-        for (HWND w : ui::TopWindows(installer.Process().Id()))
-            if (w != installer.Wizard()) folders = w;
-        return folders != 0;
-    }));
+    EXPECT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Browse", installer.PageText(1017));
+    HWND folders = OpenFolderDialog(installer);
+    ASSERT_TRUE(folders);
     EXPECT_TRUE(ui::IsVisible(folders));
     EXPECT_EQ(installer.Wizard(), ::GetWindow(folders, GW_OWNER));
     ui::PostCommand(folders, IDCANCEL);
@@ -692,6 +729,140 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
     }
 }
 
+bool IsWow64() {
+    BOOL wow64 = FALSE;
+    return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = (char)tolower((unsigned char)c);
+    return text;
+}
+
+// A product whose main program and COM server are both 32-bit or both 64-bit, installed
+// on 64-bit Windows 10 with every shortcut: the folder proposed, the folders the shortcuts
+// land in, and which Regsvr32 registered the server.
+TEST_F(InstallerTest, OnWindows64ProgramsGoWhereTheirKindBelongs) {
+    if (!IsWow64()) GTEST_SKIP() << "needs a 64-bit Windows";
+    char programW6432[MAX_PATH] = "";
+    ASSERT_TRUE(::GetEnvironmentVariableA("ProgramW6432", programW6432, MAX_PATH));
+    const struct {
+        const char* name;
+        const char* program;
+        const char* server;
+        std::string folder;
+        const char* registeredBy;
+    } cases[] = {
+        {"Demo32", "ShippedProgram.exe", "ComServer.dll",
+         SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Demo32", "\\syswow64\\regsvr32.exe"},
+        {"Demo64", "ShippedProgram64.exe", "ComServer64.dll",
+         std::string(programW6432) + "\\Demo64", "\\system32\\regsvr32.exe"},
+    };
+    EXPECT_NE(Lower(cases[0].folder), Lower(cases[1].folder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input = ui::MakeFreshFolder(Work() + c.name);
+        ui::CopyProgram(ui::OwnFolder() + c.program, input, std::string(c.name) + ".exe");
+        ui::CopyProgram(ui::OwnFolder() + c.server, input, "tool.dll");
+        PackageBuilder builder;
+        builder.SetProjectName(c.name);
+        builder.AddFile((input + c.name + ".exe").c_str());
+        builder.AddFile((input + "tool.dll").c_str());
+        builder.SetTargetOsMask(0x2000);
+        std::string exeName = std::string(c.name) + "Setup.exe";
+        std::string output = input + "out\\" + exeName;
+        builder.SetOutputPath(output.c_str());
+        ASSERT_TRUE(builder.Build().Succeeded());
+        SetWindowsVersionFor(exeName, "win10");
+
+        Installer installer;
+        ASSERT_TRUE(installer.Start(output, std::string(c.name) + " Setup"));
+        installer.Press(kNext);
+        ASSERT_EQ(kDestination, installer.PageTitle());
+        EXPECT_EQ(c.folder, installer.PageText(1017));
+        installer.Press(kNext);
+        ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1023)));
+        ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(1024)));
+        installer.Press(kNext);
+        ui::MessageBoxView done = installer.PressForMessage(kFinish);
+        EXPECT_EQ("Installation of " + std::string(c.name) + " has been successfully completed.",
+                  done.text);
+        EXPECT_TRUE(installer.Ends());
+
+        std::string target = c.folder + "\\";
+        EXPECT_TRUE(Exists(target + c.name + ".exe"));
+        // Elevated on Vista and later: the all-users folders, not the user's own.
+        std::string link = std::string("\\") + c.name + ".lnk";
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + link));
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + "\\" + c.name + link));
+        EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_STARTUP) + link));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + link));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\" + c.name));
+        EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + link));
+        std::string marker = target + "tool.dll.registered";
+        EXPECT_TRUE(ui::WaitUntil([&] { return Exists(marker); }));
+        std::string registrar = Lower(ReadText(marker));
+        EXPECT_NE(std::string::npos, registrar.find(c.registeredBy)) << registrar;
+    }
+}
+
+// Which copy of a DLL Wine loads for one program: "native,builtin" makes it look for the
+// DLL where Windows would (the program's folder first) before taking its own.
+void PreferNativeDllFor(const std::string& exeName, const char* dll) {
+    std::string key = "Software\\Wine\\AppDefaults\\" + exeName + "\\DllOverrides";
+    HKEY handle;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &handle,
+                          0) != ERROR_SUCCESS)
+        return;
+    const char value[] = "native,builtin";
+    ::RegSetValueExA(handle, dll, 0, REG_SZ, (const BYTE*)value, sizeof value);
+    ::RegCloseKey(handle);
+}
+
+// An installer started from a downloads folder full of DLLs named like system DLLs, worked
+// from start to Finish with the folder dialog and the web link: none of them is loaded.
+// The names are those the installer, its folder dialog and its web link load (seen under
+// Wine) that Windows does not protect as known DLLs.
+TEST_F(InstallerTest, PlantedDllsBesideTheInstallerAreNotLoaded) {
+    const char* const planted[] = {"comctl32", "uxtheme", "msimg32"};
+    RegisterRecordingBrowser();
+    Project project;
+    project.name = "Planted";
+    std::string path = BuildInstaller(project, "PlantedSetup.exe");
+    std::string downloads = path.substr(0, path.rfind('\\') + 1);
+    for (const char* name : planted) {
+        ASSERT_TRUE(::CopyFileA((ui::OwnFolder() + "PlantedLibrary.dll").c_str(),
+                                (downloads + name + ".dll").c_str(), FALSE));
+        PreferNativeDllFor("PlantedSetup.exe", name);
+    }
+
+    // The walk from start to Finish; a planted DLL that was loaded may keep it from
+    // getting far, and the markers are looked at in any case.
+    Installer installer;
+    [&] {
+        ASSERT_TRUE(installer.Start(path, "Planted Setup"));
+        ClearRecordedLaunches();
+        ui::ClickAt(installer.PageItem(1005));
+        EXPECT_NE("", std::string(WaitForRecordedLaunch().c_str()));
+        GoToDestination(installer);
+        HWND folders = OpenFolderDialog(installer);
+        ASSERT_TRUE(folders);
+        ui::PostCommand(folders, IDCANCEL);
+        EXPECT_TRUE(ui::WaitForWindowGone(folders));
+        std::string target = ui::MakeFreshFolder(Work() + "planted target");
+        ui::SetText(installer.PageItem(1017), target);
+        installer.Press(kNext);
+        installer.Press(kNext);
+        ui::MessageBoxView done = installer.PressForMessage(kFinish);
+        EXPECT_EQ("Installation of Planted has been successfully completed.", done.text);
+        EXPECT_TRUE(installer.Ends());
+        EXPECT_EQ(project.license, ReadText(target + "license.txt"));
+    }();
+    installer.Process().Kill();
+    for (const char* name : planted)
+        EXPECT_FALSE(Exists(downloads + name + ".dll.loaded")) << name << ".dll was loaded";
+}
+
 // Saves what the screen shows of the window as a 24-bit BMP.
 bool SaveWindowPicture(HWND window, const std::string& path) {
     RECT rect;
@@ -741,7 +912,7 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
     builder.SetWebUrl("http://www.example.com/demo/");
     builder.LoadLicenseText((demo + "license.txt").c_str());
     builder.LoadInfoText((demo + "info.txt").c_str());
-    builder.SetTargetOsMask(0x380);
+    builder.SetTargetOsMask(0x7F80);  // XP to 11, as in `make run`
     std::string path = ui::MakeFreshFolder(Work() + "demo") + "DemoSetup.exe";
     builder.SetOutputPath(path.c_str());
     ASSERT_TRUE(builder.Build().Succeeded());
@@ -759,6 +930,175 @@ TEST_F(InstallerTest, DISABLED_PictureEveryPageOfTheDemoInstaller) {
                                       std::string(folder) + "\\" + names[page] + ".bmp"));
         if (page < 5) installer.Press(kNext);
     }
+    installer.Press(IDCANCEL);
+    EXPECT_TRUE(installer.Ends());
+}
+
+// From the Destination page: the folder typed in, on to the Ready page, Finish; the
+// message that Finish brings up.
+std::string FinishInto(Installer& installer, const std::string& folder) {
+    ui::SetText(installer.PageItem(1017), folder);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    return installer.PressForMessage(kFinish).text;
+}
+
+// An installer whose package is written here entry by entry, names as given: the package
+// of an older or another builder, which the installer must judge by itself.
+struct HandEntry {
+    std::string name;
+    std::string content;
+};
+
+std::string HandMadeInstaller(const std::string& exeName, const std::string& product,
+                              const std::vector<HandEntry>& files) {
+    std::string folder = ui::MakeFreshFolder(Work() + "hand-" + exeName.substr(0, exeName.size() - 4));
+    std::string path = ui::CopyProgram(ui::OwnFolder() + "TarnwickRuntime.exe", folder, exeName);
+    PackageConfig config;
+    config.ProductName = product.c_str();
+    config.LicenseText = "License terms";
+    config.InfoText = "Read this first.";
+    config.TargetOsMask = 0x80;
+    config.FileCount = (unsigned)files.size();
+    unsigned size = 0;
+    unsigned char* record = SerializePackageConfig(config, &size);
+    ArchiveWriter* archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
+    EXPECT_EQ(ARCHIVE_OK, archive->AddFromMemory(PACKAGE_CONFIG_ENTRY_NAME, record, size));
+    delete[] record;
+    for (const HandEntry& file : files)
+        EXPECT_EQ(ARCHIVE_OK, archive->AddFromMemory(file.name.c_str(), file.content.data(),
+                                                     (unsigned)file.content.size()));
+    const unsigned char* bytes = 0;
+    unsigned length = 0;
+    EXPECT_EQ(ARCHIVE_OK, archive->Finish(&bytes, &length));
+    HANDLE update = ::BeginUpdateResourceA(path.c_str(), FALSE);
+    EXPECT_TRUE(update != 0);
+    ::UpdateResourceA(update, PACKAGE_RESOURCE_TYPE, MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID),
+                      PACKAGE_RESOURCE_LANGUAGE, (void*)bytes, length);
+    EXPECT_TRUE(::EndUpdateResourceA(update, FALSE));
+    archive->Close();
+    SetWindowsVersionFor(exeName, "winxp");
+    return path;
+}
+
+// A package that breaks the rule for names says it is damaged before any page, and so
+// writes nothing: a device name, two names of one file, a product name that would put the
+// Start menu's folder elsewhere.
+TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
+    struct Case {
+        const char* exeName;
+        const char* product;
+        std::vector<HandEntry> files;
+    };
+    const std::string escaped = SpecialFolder(CSIDL_PROGRAMS) + "\\..\\..\\Escaped";
+    const Case cases[] = {
+        {"DeviceSetup.exe", "Device", {{"readme.txt", "read me"}, {"nul.txt", "lost"}}},
+        {"TwiceSetup.exe", "Twice", {{"Case.txt", "first"}, {"case.TXT", "second"}}},
+        {"EscapeSetup.exe", "..\\..\\Escaped", {{"Escaped.exe", "MZ"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exeName);
+        Installer installer;
+        ASSERT_TRUE(installer.Process().Start(HandMadeInstaller(c.exeName, c.product, c.files)));
+        ui::MessageBoxView box = {};
+        ASSERT_TRUE(ui::WaitForMessageBox(installer.Process().Id(), box));
+        EXPECT_EQ("This installer is damaged: its package cannot be read. Please obtain a new "
+                  "copy of the installer.", box.text);
+        EXPECT_EQ(1u, ui::TopWindows(installer.Process().Id()).size());
+        EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+        EXPECT_TRUE(installer.Ends());
+        EXPECT_FALSE(Exists(std::string("c:\\Program Files\\") + c.product));
+    }
+    EXPECT_FALSE(Exists(escaped));
+}
+
+// Names written in code page 932, whose second bytes may be 0x5C: 表示.txt and ソフト.txt.
+// Run in a prefix with that code page (see CMakeLists.txt).
+TEST_F(InstallerTest, JapaneseNamesInstallUnderAJapaneseSystem) {
+    if (::GetACP() != 932) GTEST_SKIP() << "needs code page 932";
+    const std::string hyoji = "\x95\x5C\x8E\xA6.txt", software = "\x83\x5C\x83\x74\x83\x67.txt";
+    std::string path = HandMadeInstaller("NihonSetup.exe", "Nihon",
+                                         {{hyoji, "hyoji"}, {software, "software"}});
+    std::string target = ui::MakeFreshFolder(Work() + "nihon") + "dest";
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Nihon Setup"));
+    GoToDestination(installer);
+    EXPECT_EQ("Installation of Nihon has been successfully completed.",
+              FinishInto(installer, target));
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ("hyoji", ReadText(target + "\\" + hyoji));
+    EXPECT_EQ("software", ReadText(target + "\\" + software));
+}
+
+// The folder must be a full path that is not a file; otherwise Finish says so and stays.
+TEST_F(InstallerTest, DestinationMustBeAFullPathOfAFolder) {
+    Project project;
+    project.name = "Where";
+    std::string path = BuildInstaller(project, "WhereSetup.exe");
+    std::string file = ui::MakeFreshFolder(Work() + "where") + "taken";
+    WriteText(file, "a file");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Where Setup"));
+    GoToDestination(installer);
+    const std::string refusals[][2] = {
+        {"relative\\Where", "Cannot install to relative\\Where\\: please give a full path that "
+                            "begins with a drive letter (C:\\...) or a network share "
+                            "(\\\\server\\share\\...)."},
+        {"\\Where", "Cannot install to \\Where\\: please give a full path that begins with a "
+                    "drive letter (C:\\...) or a network share (\\\\server\\share\\...)."},
+        {"C:Where", "Cannot install to C:Where\\: please give a full path that begins with a "
+                    "drive letter (C:\\...) or a network share (\\\\server\\share\\...)."},
+        {file, "Cannot install to " + file + "\\: a file of that name is in the way."},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal[0]);
+        EXPECT_EQ(refusal[1], FinishInto(installer, refusal[0]));
+        EXPECT_EQ(kReady, installer.PageTitle());
+        installer.Press(kBack);
+        installer.Press(kBack);
+    }
+    EXPECT_EQ("a file", ReadText(file));
+    std::string good = ui::MakeFreshFolder(Work() + "where-good") + "Where";
+    EXPECT_EQ("Installation of Where has been successfully completed.",
+              FinishInto(installer, good));
+    EXPECT_TRUE(installer.Ends());
+    EXPECT_EQ("read me\r\n", ReadText(good + "\\readme.txt"));
+    // Neither beside the test nor beside the installer, the current folders it may have.
+    EXPECT_FALSE(Exists(ui::OwnFolder() + "relative"));
+    EXPECT_FALSE(Exists(path.substr(0, path.rfind('\\') + 1) + "relative"));
+}
+
+// A drive too small for the files: Finish names both figures and writes nothing. The
+// drive is a small tmpfs (see tests/e2e/with-small-drive), reached through Wine's Z:.
+TEST_F(InstallerTest, NotEnoughFreeSpaceNamesBothFigures) {
+    char drive[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_SMALL_DRIVE", drive, MAX_PATH))
+        GTEST_SKIP() << "no small drive mounted";
+    ULARGE_INTEGER free;
+    ASSERT_TRUE(::GetDiskFreeSpaceExA((std::string(drive) + "\\").c_str(), &free, 0, 0));
+    const std::string big(2 * 1024 * 1024, 'b');
+    std::string path = HandMadeInstaller("SmallSetup.exe", "Small",
+                                         {{"readme.txt", "read me"}, {"big.dat", big}});
+    std::string target = std::string(drive) + "\\Small";
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Small Setup"));
+    GoToDestination(installer);
+    // The license and information texts count too: 13 and 16 bytes.
+    unsigned long long needed = big.size() + 7 + 13 + 16;
+    auto figure = [](unsigned long long n) {
+        std::string digits = std::to_string(n), text;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            text += digits[i];
+            if (i + 1 < digits.size() && (digits.size() - i - 1) % 3 == 0) text += ',';
+        }
+        return text;
+    };
+    EXPECT_EQ("There is not enough free space to install to " + target + "\\: the files need " +
+                  figure(needed) + " bytes, the drive has " + figure(free.QuadPart) +
+                  " bytes free.",
+              FinishInto(installer, target));
+    EXPECT_EQ(kReady, installer.PageTitle());
+    EXPECT_FALSE(Exists(target));
     installer.Press(IDCANCEL);
     EXPECT_TRUE(installer.Ends());
 }

@@ -69,7 +69,7 @@ TEST_F(ProjectCommands, SaveThenReloadShowsExactlyWhatWasSaved) {
     SetField(kLicense, "C:\\license.txt");
     SetField(kInfo, "C:\\info.txt");
     SetField(kOutput, "C:\\edited setup.exe");
-    SetVersionBoxes(0x1 | 0x200);
+    SetVersionBoxes(0x1 | 0x200 | 0x1000 | 0x4000);
     Shown saved = Now();
     PressAndFinish(kSaveProject);
     EXPECT_TRUE(NoMessageBox());
@@ -79,7 +79,7 @@ TEST_F(ProjectCommands, SaveThenReloadShowsExactlyWhatWasSaved) {
          {std::string("[CONFIG]"), std::string("last=Keep"), std::string("[Edit]"),
           "add01=" + added, "add02=" + edit, std::string("webcaption=Edited caption"),
           std::string("webURL=http://edited"), std::string("agreement=C:\\license.txt"),
-          std::string("info=C:\\info.txt"), std::string("winver=513"),
+          std::string("info=C:\\info.txt"), std::string("winver=20993"),
           std::string("out=C:\\edited setup.exe")})
         expected.push_back(line);
     EXPECT_EQ(expected, StoreLines());

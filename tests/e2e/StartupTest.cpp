@@ -22,11 +22,11 @@ const ControlRow kControls[] = {
     {1005, "ListBox", "", 35, 60, 283, 79, kListStyle, kListStyle},
     {1001, "Button", "&Add", 334, 68, 43, 14, kButtonType, BS_PUSHBUTTON},
     {1006, "Button", "&Delete", 335, 94, 43, 14, kButtonType, BS_PUSHBUTTON},
-    {-1, "Static", "Path", 41, 282, 16, 8, 0, 0},
-    {1003, "Edit", "", 65, 280, 264, 14, ES_AUTOHSCROLL, ES_AUTOHSCROLL},
-    {1004, "Button", "Browse", 338, 280, 43, 14, kButtonType, BS_PUSHBUTTON},
-    {1002, "Button", "Create", 269, 313, 50, 14, kButtonType, BS_DEFPUSHBUTTON},
-    {2, "Button", "Close", 343, 313, 50, 14, kButtonType, BS_PUSHBUTTON},
+    {-1, "Static", "Path", 41, 303, 16, 8, 0, 0},
+    {1003, "Edit", "", 65, 301, 264, 14, ES_AUTOHSCROLL, ES_AUTOHSCROLL},
+    {1004, "Button", "Browse", 338, 301, 43, 14, kButtonType, BS_PUSHBUTTON},
+    {1002, "Button", "Create", 269, 334, 50, 14, kButtonType, BS_DEFPUSHBUTTON},
+    {2, "Button", "Close", 343, 334, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1008, "ComboBox", "Project", 37, 22, 178, 57, CBS_DROPDOWNLIST | CBS_SORT, CBS_DROPDOWN},
     {1009, "Button", "Delete project", 228, 22, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1010, "Button", "95", 25, 223, 24, 10, kButtonType, BS_AUTOCHECKBOX},
@@ -40,12 +40,12 @@ const ControlRow kControls[] = {
     {1017, "Edit", "", 225, 240, 160, 14, ES_AUTOHSCROLL, ES_AUTOHSCROLL},
     {-1, "Static", "Caption", 193, 223, 25, 8, 0, 0},
     {-1, "Static", "URL", 202, 242, 16, 8, 0, 0},
-    {-1, "Button", "Web site", 187, 210, 208, 54, kButtonType, BS_GROUPBOX},
-    {-1, "Button", "Windows versions", 22, 210, 160, 54, kButtonType, BS_GROUPBOX},
-    {-1, "Button", "Output", 22, 268, 373, 36, kButtonType, BS_GROUPBOX},
+    {-1, "Button", "Web site", 187, 210, 208, 75, kButtonType, BS_GROUPBOX},
+    {-1, "Button", "Windows versions", 22, 210, 160, 75, kButtonType, BS_GROUPBOX},
+    {-1, "Button", "Output", 22, 289, 373, 36, kButtonType, BS_GROUPBOX},
     {-1, "Button", "Included files", 21, 48, 373, 102, kButtonType, BS_GROUPBOX},
     {-1, "Button", "Projects", 22, 9, 328, 35, kButtonType, BS_GROUPBOX},
-    {1018, "Button", "About", 25, 313, 50, 14, kButtonType, BS_PUSHBUTTON},
+    {1018, "Button", "About", 25, 334, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1019, "Button", "Save project", 286, 22, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1020, "Edit", "", 76, 162, 245, 14, ES_AUTOHSCROLL, ES_AUTOHSCROLL},
     {1021, "Button", "Browse", 333, 162, 50, 14, kButtonType, BS_PUSHBUTTON},
@@ -56,6 +56,12 @@ const ControlRow kControls[] = {
     {-1, "Button", "", 22, 153, 373, 53, kButtonType, BS_GROUPBOX},
     {1026, "Button", "2K3", 114, 244, 27, 10, kButtonType, BS_AUTOCHECKBOX},
     {1027, "Button", "Vista", 145, 245, 33, 10, kButtonType, BS_AUTOCHECKBOX},
+    // The families after Vista, in a third row of the group, after Vista in tab order.
+    {IDC_VERSION_7, "Button", "7", 25, 265, 24, 10, kButtonType, BS_AUTOCHECKBOX},
+    {IDC_VERSION_8, "Button", "8", 55, 265, 24, 10, kButtonType, BS_AUTOCHECKBOX},
+    {IDC_VERSION_81, "Button", "8.1", 83, 265, 27, 10, kButtonType, BS_AUTOCHECKBOX},
+    {IDC_VERSION_10, "Button", "10", 114, 265, 27, 10, kButtonType, BS_AUTOCHECKBOX},
+    {IDC_VERSION_11, "Button", "11", 145, 265, 27, 10, kButtonType, BS_AUTOCHECKBOX},
 };
 
 TEST_F(Startup, DialogHasEveryControlWhereTheTemplatePutsIt) {
@@ -82,7 +88,7 @@ TEST_F(Startup, DialogHasEveryControlWhereTheTemplatePutsIt) {
 
     RECT client;
     GetClientRect(m_dialog, &client);
-    double scaleX = client.right / 415.0, scaleY = client.bottom / 334.0;
+    double scaleX = client.right / 415.0, scaleY = client.bottom / 355.0;
     std::vector<HWND> children;
     for (HWND child = GetWindow(m_dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         children.push_back(child);
@@ -119,7 +125,7 @@ struct StartCase {
     const char* url;
     const char* license;
     const char* info;
-    std::vector<bool> boxes;  // 95 98 ME NT35 NT4 2K XP 2K3 Vista
+    std::vector<bool> boxes;  // 95 98 ME NT35 NT4 2K XP 2K3 Vista 7 8 8.1 10 11
 };
 
 const std::vector<std::string> kDemoStore = {
@@ -137,21 +143,32 @@ const std::vector<std::string> kDemoStore = {
 };
 
 TEST_F(Startup, ShowsTheLastProjectOrAProposedName) {
-    const std::vector<bool> none(9, false);
+    const std::vector<bool> none(kVersionBoxCount, false);
     const StartCase cases[] = {
         {"no store", {}, "Project", -1, {}, {}, "", "", "", "", "", none},
         {"Demo created last", kDemoStore, "Demo", 0, {"Demo"},
          {"C:\\Work\\Demo\\demo.exe", "C:\\Work\\Demo\\readme.txt"},
          "C:\\Work\\Output\\demosetup.exe", "Demo web site", "< web site URL >",
          "C:\\Work\\Demo\\license.txt", "",
-         {false, false, false, false, true, true, true, false, false}},
+         {false, false, false, false, true, true, true, false, false, false, false, false, false,
+          false}},
         {"last project deleted", {"[Other]", "add01=C:\\o.txt", "[CONFIG]", "last=Gone"}, "", -1,
          {"Other"}, {}, "", "Gone web site", "< web site URL >", "", "", none},
         {"last differs in case",
          {"[Demo]", "add01=C:\\b.txt", "add02=C:\\a.txt", "webcaption=Mine", "winver=641",
           "[CONFIG]", "last=DEMO"},
          "", -1, {"Demo"}, {"C:\\a.txt", "C:\\b.txt"}, "", "Mine", "< web site URL >", "", "",
-         {true, false, false, false, false, false, true, false, true}},
+         {true, false, false, false, false, false, true, false, true, false, false, false, false,
+          false}},
+        // New boxes with old ones; bits no box gives (0x8, 0x8000) are ignored.
+        {"new families", {"[New]", "winver=17536", "[CONFIG]", "last=New"}, "New", 0, {"New"}, {},
+         "", "New web site", "< web site URL >", "", "",
+         {false, false, false, false, false, false, true, false, false, true, false, false,
+          false, true}},
+        {"unknown bits", {"[Odd]", "winver=40968", "[CONFIG]", "last=Odd"}, "Odd", 0, {"Odd"}, {},
+         "", "Odd web site", "< web site URL >", "", "",
+         {false, false, false, false, false, false, false, false, false, false, false, false,
+          true, false}},
         {"projects in file order",
          {"[Zed]", "add01=C:\\z.txt", "[Alpha]", "add01=C:\\a.txt", "[CONFIG]", "last=Alpha",
           "[Beta]", "add01=C:\\b.txt"},

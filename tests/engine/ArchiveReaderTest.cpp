@@ -47,12 +47,13 @@ TEST_F(ArchiveReaderTest, ExtractsToMemoryOnlyIntoABufferOfTheEntrysSize) {
     EXPECT_EQ(std::string(buffer, 5), "first");
 }
 
-TEST_F(ArchiveReaderTest, ExtractsIntoABaseFolderGivenWithoutItsBackslash) {
+TEST_F(ArchiveReaderTest, ExtractsToTheGivenPathAndRefusesOneOverTheLimit) {
     std::string folder = TestFolder("archive base");
-    ASSERT_TRUE(m_reader->SetBaseFolder(folder.c_str()));
-    EXPECT_EQ(m_reader->ExtractToFile(1, "renamed.bin"), ArchiveReader::EXTRACTED);
+    EXPECT_EQ(m_reader->ExtractToFile(1, (folder + "\\renamed.bin").c_str()),
+              ArchiveReader::EXTRACTED);
     EXPECT_EQ(ReadWholeFile(folder + "\\renamed.bin"), std::string(40000, 'z'));
-    EXPECT_FALSE(m_reader->SetBaseFolder(std::string(260, 'f').c_str()));
+    std::string tooLong = folder + "\\" + std::string(260, 'f');
+    EXPECT_EQ(m_reader->ExtractToFile(1, tooLong.c_str()), ArchiveReader::PATH_TOO_LONG);
     RemoveTree(folder);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "TestPackage.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -56,12 +55,8 @@ TEST(ComRegistrationTest, RegistersEachShippedServerOnceThroughTheSystemsProgram
     ResourcePackage package(WriteArchive(MakeConfig("Servers", (unsigned)files.size()), files));
     std::string folder = TestFolder("com dest with blanks");
 
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
-    reader.SetDestination((folder + "\\").c_str());
     InstallReport report;
-    reader.RunInstallation(report);
-    reader.CloseArchive();
+    ASSERT_TRUE(InstallPackage(folder, Choices(), report));
     EXPECT_TRUE(report.IsEmpty()) << report.GetText().c_str();
 
     // The registrations run on their own; wait for both, then a little longer for any
@@ -76,11 +71,36 @@ TEST(ComRegistrationTest, RegistersEachShippedServerOnceThroughTheSystemsProgram
 
     EXPECT_EQ(CountLines(LogLines(dll), registered), 1);
     EXPECT_EQ(CountLines(LogLines(ocx), registered), 1);
+    // The installer reads the export table from the file: no library's code ran in it.
     std::vector<std::string> plainLines = LogLines(folder + "\\plain.dll");
-    EXPECT_EQ(plainLines.size(), 1u);  // loaded by the installer alone, to look for the export
-    EXPECT_EQ(CountLines(plainLines, "attach " + ThisProgram()), 1);
+    EXPECT_EQ(plainLines.size(), 0u);
+    EXPECT_EQ(CountLines(LogLines(dll), "attach " + ThisProgram()), 0);
+    EXPECT_EQ(CountLines(LogLines(ocx), "attach " + ThisProgram()), 0);
     EXPECT_FALSE(FileExists(folder + "\\server.exe.log"));
     for (size_t i = 0; i < plainLines.size(); ++i) EXPECT_EQ(plainLines[i].find("register"), std::string::npos);
+}
+
+// A server that could not be installed is not registered: the old file it was to replace
+// would be registered in its place.
+TEST(ComRegistrationTest, AServerThatFailedToInstallIsNotRegistered) {
+    std::string server = ReadWholeFile(ProgramFolder() + "test_com_server.dll");
+    ASSERT_FALSE(server.empty());
+    std::vector<TestEntry> files(1, TestEntry("held.dll", server));
+    ResourcePackage package(WriteArchive(MakeConfig("Held", 1), files));
+    std::string folder = TestFolder("com held");
+    std::string dll = folder + "\\held.dll";
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "test_com_server.dll").c_str(), dll.c_str(), FALSE));
+    // Others may read it, as a loaded library allows, but not replace it.
+    HANDLE held = CreateFileA(dll.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0,
+                              NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    InstallReport report;
+    ASSERT_TRUE(InstallPackage(folder, Choices(), report));
+    EXPECT_EQ(std::string(report.GetText().c_str()),
+              "held.dll: not installed (in use by another program)\r\n");
+    Sleep(3000);
+    CloseHandle(held);
+    EXPECT_TRUE(LogLines(dll).empty()) << "loaded or registered";
 }
 
 // Run in a child process only (see below): registers the library the parent names, from
@@ -88,7 +108,7 @@ TEST(ComRegistrationTest, RegistersEachShippedServerOnceThroughTheSystemsProgram
 TEST(ComRegistrationChild, RegistersTheNamedServer) {
     char path[MAX_PATH];
     if (!GetEnvironmentVariableA("ENGINE_TEST_SERVER", path, MAX_PATH)) GTEST_SKIP();
-    PackageReader::RegisterComServer(path);
+    RegisterComServer(path);
 }
 
 TEST(ComRegistrationTest, ARegistrationProgramBesideTheInstallerIsNotRun) {

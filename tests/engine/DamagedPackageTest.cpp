@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "TestPackage.h"
-#include "runtime/reader/PackageReader.h"
+#include "runtime/install/ProcessFinder.h"
 
 namespace {
 
@@ -44,15 +44,9 @@ std::vector<TestEntry> GoodFiles() {
     return files;
 }
 
-enum Expect {
-    READ_FAILS,         // ReadPackage returns false
-    FAILURE_REPORTED,   // ReadPackage succeeds; the run reports at least one failure
-};
-
 struct DamageCase {
     const char* label;
     Bytes (*make)();
-    Expect expect;
 };
 
 Bytes Good() { return WriteArchive(MakeConfig("Damaged", 3), GoodFiles()); }
@@ -88,6 +82,20 @@ Bytes FlippedCentralNameLength() { return Flipped(InCentralNameLength); }
 Bytes FlippedCentralOffset() { return Flipped(InCentralOffset); }
 Bytes FlippedLocalExtraLength() { return Flipped(InLocalExtraLength); }
 Bytes FlippedEndEntryCount() { return Flipped(InEndEntryCount); }
+
+// One byte of a name in the central directory: minizip compares only the name's length
+// with the local header, so "two.txt" would be installed as "t.o.txt".
+Bytes CentralNameByte() {
+    Bytes b = Good();
+    b[Parse(b).central[2] + 46 + 1] = '.';
+    return b;
+}
+// The same in the local header: the central directory's name is the one minizip gives.
+Bytes LocalNameByte() {
+    Bytes b = Good();
+    b[Parse(b).local[2] + 30 + 1] = '.';
+    return b;
+}
 
 // An entry whose method minizip cannot inflate (it would run inflate uninitialised).
 Bytes UnknownMethod() {
@@ -129,27 +137,29 @@ Bytes NameLongerThanAnEntryMayBe() {
 }
 
 const DamageCase kCases[] = {
-    {"truncated to nothing", TruncatedToNothing, READ_FAILS},
-    {"truncated in the record's header", TruncatedInRecordHeader, READ_FAILS},
-    {"truncated in the record's data", TruncatedInRecordData, READ_FAILS},
-    {"truncated in a shipped file's data", TruncatedInShippedData, READ_FAILS},
-    {"truncated in the central directory", TruncatedInCentralDirectory, READ_FAILS},
-    {"truncated in the end record", TruncatedInEndRecord, READ_FAILS},
-    {"flipped byte in the record", FlippedRecordData, READ_FAILS},
-    {"flipped byte in a shipped file's data", FlippedShippedData, FAILURE_REPORTED},
-    {"flipped central signature", FlippedCentralSignature, FAILURE_REPORTED},
-    {"flipped central name length", FlippedCentralNameLength, FAILURE_REPORTED},
-    {"flipped central header offset", FlippedCentralOffset, FAILURE_REPORTED},
-    {"flipped local extra length", FlippedLocalExtraLength, FAILURE_REPORTED},
-    {"flipped entry count in the end record", FlippedEndEntryCount, READ_FAILS},
-    {"unknown compression method", UnknownMethod, FAILURE_REPORTED},
-    {"no entry 0", NoEntries, READ_FAILS},
-    {"record without terminators", RecordWithoutTerminators, READ_FAILS},
-    {"record cut before FileCount", RecordCutBeforeFileCount, READ_FAILS},
-    {"FileCount above the entry count", MoreFilesThanEntries, FAILURE_REPORTED},
-    {"FileCount of 4294967295", HugeFileCount, FAILURE_REPORTED},
-    {"names with folder parts", NamesWithFolderParts, FAILURE_REPORTED},
-    {"name over 259 characters", NameLongerThanAnEntryMayBe, FAILURE_REPORTED},
+    {"truncated to nothing", TruncatedToNothing},
+    {"truncated in the record's header", TruncatedInRecordHeader},
+    {"truncated in the record's data", TruncatedInRecordData},
+    {"truncated in a shipped file's data", TruncatedInShippedData},
+    {"truncated in the central directory", TruncatedInCentralDirectory},
+    {"truncated in the end record", TruncatedInEndRecord},
+    {"flipped byte in the record", FlippedRecordData},
+    {"flipped byte in a shipped file's data", FlippedShippedData},
+    {"flipped central signature", FlippedCentralSignature},
+    {"flipped central name length", FlippedCentralNameLength},
+    {"flipped central header offset", FlippedCentralOffset},
+    {"flipped local extra length", FlippedLocalExtraLength},
+    {"a name byte in the central directory", CentralNameByte},
+    {"a name byte in a local header", LocalNameByte},
+    {"flipped entry count in the end record", FlippedEndEntryCount},
+    {"unknown compression method", UnknownMethod},
+    {"no entry 0", NoEntries},
+    {"record without terminators", RecordWithoutTerminators},
+    {"record cut before FileCount", RecordCutBeforeFileCount},
+    {"FileCount above the entry count", MoreFilesThanEntries},
+    {"FileCount of 4294967295", HugeFileCount},
+    {"names with folder parts", NamesWithFolderParts},
+    {"name over 259 characters", NameLongerThanAnEntryMayBe},
 };
 
 // Every file in the tree below `folder`, with its path relative to it.
@@ -171,7 +181,9 @@ void ListTree(const std::string& folder, const std::string& prefix,
 
 class DamagedPackageTest : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(DamagedPackageTest, NoCrashNothingOutsideTheDestinationFailureReported) {
+// A damaged package does not open, so the wizard never shows a page for it; were it to
+// open, what it installs must still stay in the destination and be whole.
+TEST_P(DamagedPackageTest, IsRefusedBeforeAnythingIsWritten) {
     const DamageCase& c = GetParam();
     // The destination sits two levels down in a sandbox, so that an escape upwards or to
     // the root of the sandbox shows.
@@ -183,21 +195,16 @@ TEST_P(DamagedPackageTest, NoCrashNothingOutsideTheDestinationFailureReported) {
 
     ResourcePackage package(c.make());
     ASSERT_TRUE(package.IsLoaded());
-    PackageReader reader;
-    bool read = reader.ReadPackage();
+    Package reader;
+    bool read = reader.Open();
     InstallReport report;
     if (read) {
-        reader.SetDestination((destination + "\\").c_str());
-        reader.RunInstallation(report);
-        EXPECT_FALSE(reader.CheckRunningPrograms());
-        reader.CloseArchive();
+        Choices choices;
+        choices.destination = (destination + "\\").c_str();
+        RunInstallation(reader, choices, report);
+        EXPECT_FALSE(IsProductRunning(reader, g_processFinder));
     }
-    if (c.expect == READ_FAILS) {
-        EXPECT_FALSE(read);
-    } else {
-        ASSERT_TRUE(read);
-        EXPECT_FALSE(report.IsEmpty());
-    }
+    EXPECT_FALSE(read);
 
     std::vector<std::string> files;
     ListTree(sandbox, "", files);
@@ -224,21 +231,48 @@ std::string CaseName(const ::testing::TestParamInfo<DamageCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedPackageTest, ::testing::ValuesIn(kCases), CaseName);
 
-// The report names what failed.
-TEST(DamagedPackageReportTest, NamesTheFileAndTheReason) {
-    ResourcePackage package(FlippedShippedData());
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
-    std::string destination = TestFolder("damage report");
-    reader.SetDestination((destination + "\\").c_str());
-    InstallReport report;
-    reader.RunInstallation(report);
-    EXPECT_EQ(report.Count(), 1);
-    EXPECT_EQ(std::string(report.GetText().c_str()).find("three.txt: "), 0u)
-        << report.GetText().c_str();
-    EXPECT_FALSE(FileExists(destination + "\\three.txt"));  // removed, not left half-written
-    EXPECT_EQ(ReadWholeFile(destination + "\\one.txt"), ContentOf(0));
-    RemoveTree(destination);
+// Names that break the rule for file names, alone or as a pair that names one file, and
+// their allowed neighbours.
+struct NameCase {
+    const char* first;
+    const char* second;   // 0: the first alone
+    bool opens;
+};
+
+const NameCase kNameCases[] = {
+    {"NUL", 0, false}, {"nul.txt", 0, false}, {"Aux.dat", 0, false}, {"COM1", 0, false},
+    {"lpt9.log", 0, false}, {"con", 0, false}, {"a<b.txt", 0, false}, {"what?.txt", 0, false},
+    {"bell\x07.txt", 0, false}, {"t.txt.", 0, false}, {"a.txt ", 0, false}, {"...", 0, false},
+    {"dup.txt", "dup.txt", false}, {"Case.txt", "case.TXT", false},
+    {"console.txt", 0, true}, {"a.b.txt", 0, true}, {"nul_", 0, true}, {"COM10", 0, true},
+    {"t.txt", "t.txt.bak", true},
+};
+
+class PackageNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(PackageNameTest, ANameThatIsNoPlainFileMakesThePackageDamaged) {
+    const NameCase& c = GetParam();
+    std::vector<TestEntry> files = GoodFiles();
+    files.push_back(TestEntry(c.first, "first"));
+    if (c.second) files.push_back(TestEntry(c.second, "second"));
+    ResourcePackage package(WriteArchive(MakeConfig("Names", (unsigned)files.size()), files));
+    Package reader;
+    EXPECT_EQ(reader.Open(), c.opens) << c.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PackageNameTest, ::testing::ValuesIn(kNameCases));
+
+// The product name becomes a folder of the Start menu: it is held to the same rule.
+TEST(PackageProductNameTest, AProductNameWithFolderPartsMakesThePackageDamaged) {
+    const char* const names[] = {"..\\..\\Escaped", "a/b", "C:Product", "NUL", "Dots."};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        ResourcePackage package(WriteArchive(MakeConfig(names[i], 3), GoodFiles()));
+        Package reader;
+        EXPECT_FALSE(reader.Open()) << names[i];
+    }
+    ResourcePackage package(WriteArchive(MakeConfig("Fine Product 2.0", 3), GoodFiles()));
+    Package reader;
+    EXPECT_TRUE(reader.Open());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "TestPackage.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -54,12 +53,7 @@ public:
         : m_package(WriteArchive(config, files)), m_folder(TestFolder(folderName)) {}
 
     bool Run() {
-        PackageReader reader;
-        if (!m_package.IsLoaded() || !reader.ReadPackage()) return false;
-        reader.SetDestination((m_folder + "\\").c_str());
-        reader.RunInstallation(m_report);
-        reader.CloseArchive();
-        return true;
+        return m_package.IsLoaded() && InstallPackage(m_folder, Choices(), m_report);
     }
 
     std::string Path(const char* name) const { return m_folder + "\\" + name; }
@@ -192,9 +186,11 @@ TEST(InstallationTest, AShippedTextFileReplacesTheWrittenOne) {
 TEST(InstallationTest, AFileThatCannotBeReplacedStaysUnchangedAndIsReported) {
     std::vector<TestEntry> files;
     files.push_back(TestEntry("busy.dat", "new content"));
+    files.push_back(TestEntry("folder.dat", "a folder stands here"));
     files.push_back(TestEntry("after.dat", "still installed"));
-    Installation install(MakeConfig("Busy", 2), files);
+    Installation install(MakeConfig("Busy", 3), files);
     ASSERT_TRUE(WriteWholeFile(install.Path("busy.dat"), "old content"));
+    ASSERT_TRUE(CreateDirectoryA(install.Path("folder.dat").c_str(), NULL));
     // Held open without sharing, as a running program holds its files.
     HANDLE held = CreateFileA(install.Path("busy.dat").c_str(), GENERIC_READ, 0, NULL,
                               OPEN_EXISTING, 0, NULL);
@@ -203,8 +199,27 @@ TEST(InstallationTest, AFileThatCannotBeReplacedStaysUnchangedAndIsReported) {
     CloseHandle(held);
     EXPECT_EQ(ReadWholeFile(install.Path("busy.dat")), "old content");
     EXPECT_EQ(ReadWholeFile(install.Path("after.dat")), "still installed");
-    EXPECT_EQ(install.Report().Count(), 1);
-    EXPECT_EQ(install.ReportText().find("busy.dat: "), 0u) << install.ReportText();
+    // The causes the system gives, not a guess.
+    EXPECT_EQ(install.ReportText(), "busy.dat: not installed (in use by another program)\r\n"
+                                    "folder.dat: not installed (access denied)\r\n");
+}
+
+// A drive too small for a file (see tests/e2e/with-small-drive): the file is removed and
+// the report says why.
+TEST(InstallationTest, AFullDiskIsNamedAsTheCause) {
+    char drive[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("TARNWICK_SMALL_DRIVE", drive, MAX_PATH))
+        GTEST_SKIP() << "no small drive mounted";
+    std::vector<TestEntry> files;
+    files.push_back(TestEntry("big.dat", std::string(2 * 1024 * 1024, 'b')));
+    files.push_back(TestEntry("small.txt", "fits"));
+    ResourcePackage package(WriteArchive(MakeConfig("Full", 2), files));
+    InstallReport report;
+    ASSERT_TRUE(InstallPackage(drive, Choices(), report));
+    EXPECT_EQ(std::string(report.GetText().c_str()),
+              "big.dat: could not be written completely (the disk is full), removed\r\n");
+    EXPECT_FALSE(FileExists(std::string(drive) + "\\big.dat"));
+    EXPECT_EQ(ReadWholeFile(std::string(drive) + "\\small.txt"), "fits");
 }
 
 TEST(InstallationTest, ATextFileThatCannotBeWrittenIsReported) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "TestPackage.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ TEST(PackageReaderTest, SplitsTheRecordOfItsOwnPackage) {
     ResourcePackage package(WriteArchive(config, files));
     ASSERT_TRUE(package.IsLoaded());
 
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_STREQ(reader.GetProductName().c_str(), "My Product");
     EXPECT_STREQ(reader.GetExeName().c_str(), "My Product.exe");
     EXPECT_STREQ(reader.GetWebCaption().c_str(), "Visit us");
@@ -26,10 +25,8 @@ TEST(PackageReaderTest, SplitsTheRecordOfItsOwnPackage) {
     EXPECT_STREQ(reader.GetInfoText().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0x2C0);
 
-    // Getters hand out copies.
-    String name = reader.GetProductName();
-    name += "changed";
-    EXPECT_STREQ(reader.GetProductName().c_str(), "My Product");
+    ASSERT_EQ(reader.GetFileCount(), 1u);
+    EXPECT_STREQ(reader.GetFile(0).name, "My Product.exe");
 }
 
 struct CaptionCase {
@@ -46,8 +43,8 @@ TEST_P(CaptionFillTest, EmptyCaptionTakesTheAddress) {
     config.WebCaption = c.caption;
     config.WebUrl = c.url;
     ResourcePackage package(WriteArchive(config, std::vector<TestEntry>()));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_STREQ(reader.GetWebCaption().c_str(), c.expectedCaption);
     EXPECT_STREQ(reader.GetWebUrl().c_str(), c.url);
 }
@@ -62,11 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionFillTest, ::testing::ValuesIn(kCaption
 
 TEST(PackageReaderTest, TakesEntryZeroWhateverItsName) {
     std::vector<TestEntry> entries(1,
-                                   TestEntry("not-file.dat", RecordBytes(MakeConfig("Renamed", 0))));
+                                   TestEntry("not-file.dat", RecordBytes(MakeConfig("Renamed", 1))));
     entries.push_back(TestEntry("file.dat", "ignored"));
     ResourcePackage package(WriteArchive(entries));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_STREQ(reader.GetProductName().c_str(), "Renamed");
 }
 
@@ -75,26 +72,24 @@ TEST(PackageReaderTest, ReadsAStoredRecordToo) {
                                    TestEntry("file.dat", RecordBytes(MakeConfig("Stored", 0))));
     entries[0].method = 0;
     ResourcePackage package(WriteArchive(entries));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
     EXPECT_STREQ(reader.GetProductName().c_str(), "Stored");
 }
 
 TEST(PackageReaderTest, FailsWithoutAPackageResourceAndKeepsNothing) {
     {
         ResourcePackage package(WriteArchive(MakeConfig("First", 0), std::vector<TestEntry>()));
-        PackageReader reader;
-        ASSERT_TRUE(reader.ReadPackage());
+        Package reader;
+        ASSERT_TRUE(reader.Open());
     }
     // The test program itself carries no package.
     SetResourceModule(NULL);
-    PackageReader reader;
-    EXPECT_FALSE(reader.ReadPackage());
+    Package reader;
+    EXPECT_FALSE(reader.Open());
     EXPECT_STREQ(reader.GetProductName().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0);
-    InstallReport report;
-    reader.RunInstallation(report);  // nothing to do, and no crash
-    EXPECT_TRUE(report.IsEmpty());
+    EXPECT_EQ(reader.GetFileCount(), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "framework/MessageBox.h"
 #include "package/PackageBuilder.h"
 #include "runtime/install/Shortcut.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -95,15 +94,15 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
     std::string destination = TestFolder("Real Demo");
     InstallReport report;
     {
-        PackageReader reader;
-        ASSERT_TRUE(reader.ReadPackage());
-        EXPECT_STREQ(reader.GetProductName().c_str(), "Demo");
-        EXPECT_STREQ(reader.GetWebCaption().c_str(), "http://www.example.com/demo");
-        EXPECT_EQ(reader.GetTargetOsMask(), 0x80);
-        reader.SetDestination((destination + "\\").c_str());
-        reader.SetDesktopShortcut(true);
-        reader.RunInstallation(report);
-        reader.CloseArchive();
+        Package package;
+        ASSERT_TRUE(package.Open());
+        EXPECT_STREQ(package.GetProductName().c_str(), "Demo");
+        EXPECT_STREQ(package.GetWebCaption().c_str(), "http://www.example.com/demo");
+        EXPECT_EQ(package.GetTargetOsMask(), 0x80);
+        Choices choices;
+        choices.destination = (destination + "\\").c_str();
+        choices.desktopShortcut = true;
+        RunInstallation(package, choices, report);
     }
     SetResourceModule(NULL);
     FreeLibrary(installer);
@@ -129,7 +128,11 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
         EXPECT_EQ(ReadWholeFile(path), inputs[i].content);
     }
     CoInitialize(NULL);
-    EXPECT_TRUE(FileExists(std::string(GetSpecialFolderPath(0).c_str()) + "\\Demo.lnk"));
+    // Wine's default Windows 7, where every process is elevated: the all-users desktop.
+    const int kCommonDesktop = 0x19;
+    EXPECT_TRUE(FileExists(std::string(GetSpecialFolderPath(kCommonDesktop).c_str()) +
+                           "\\Demo.lnk"));
+    EXPECT_FALSE(FileExists(std::string(GetSpecialFolderPath(0).c_str()) + "\\Demo.lnk"));
     CoUninitialize();
     SetMessageSink(NULL);
     RemoveTree(destination);

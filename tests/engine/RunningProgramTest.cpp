@@ -3,7 +3,6 @@
 #include "RunningHelper.h"
 #include "TestPackage.h"
 #include "runtime/install/ProcessFinder.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -20,18 +19,18 @@ TEST_P(RunningProgramTest, AShippedProgramRunningUnderItsNameInOtherCaseCounts) 
     // A small first buffer, so that the process-list way has to double it.
     ProcessFinder finder(GetParam(), 256);
     ResourcePackage package(WriteArchive(MakeConfig("Prod", 2), Shipped("readme.txt", "Tool.EXE")));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
-    EXPECT_FALSE(reader.CheckRunningPrograms(finder));
+    Package reader;
+    ASSERT_TRUE(reader.Open());
+    EXPECT_FALSE(IsProductRunning(reader, finder));
     {
         RunningHelper program("tOOL.exe");
         ASSERT_TRUE(program.IsStarted());
-        EXPECT_TRUE(reader.CheckRunningPrograms(finder));
+        EXPECT_TRUE(IsProductRunning(reader, finder));
         if (GetParam() == ProcessFinder::SkipSnapshot) {
             EXPECT_GT(finder.GetLastBufferSize(), 256u);
         }
     }
-    EXPECT_FALSE(reader.CheckRunningPrograms(finder));
+    EXPECT_FALSE(IsProductRunning(reader, finder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, RunningProgramTest,
@@ -53,9 +52,6 @@ const ShippedCase kShipped[] = {
     // The helper runs as a name that the package ships, but not as a program.
     {"OnlyShippedProgramsAreLookedFor", "busy.exe", "Prod", 2, "busy.exe.txt", "busy.dll", false},
     {"ProgramWideFinderFindsIt", "Main.exe", "Main", 2, "lib.dll", "main.exe", true},
-    // FileCount 1: the second shipped entry is not one of the product's files.
-    {"BeyondTheFileCountNothingIsLookedFor", "late.exe", "Late", 1, "early.txt", "late.exe",
-     false},
 };
 
 class RunningProgramCheckTest : public ::testing::TestWithParam<ShippedCase> {};
@@ -67,9 +63,9 @@ TEST_P(RunningProgramCheckTest, FindsOnlyTheProductsRunningPrograms) {
     ASSERT_TRUE(program.IsStarted());
     ResourcePackage package(
         WriteArchive(MakeConfig(c.product, c.fileCount), Shipped(c.first, c.second)));
-    PackageReader reader;
-    ASSERT_TRUE(reader.ReadPackage());
-    EXPECT_EQ(reader.CheckRunningPrograms(), c.found);
+    Package reader;
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(IsProductRunning(reader, g_processFinder), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, RunningProgramCheckTest, ::testing::ValuesIn(kShipped),

@@ -5,7 +5,6 @@
 #include "TestPackage.h"
 #include "framework/MessageBox.h"
 #include "runtime/install/Shortcut.h"
-#include "runtime/reader/PackageReader.h"
 
 namespace {
 
@@ -76,15 +75,12 @@ protected:
                         bool startMenu, bool startup, const char* folderName = "link dest") {
         ResourcePackage package(WriteArchive(MakeConfig(product, (unsigned)files.size()), files));
         std::string folder = TestFolder(folderName);
-        PackageReader reader;
-        EXPECT_TRUE(reader.ReadPackage());
-        reader.SetDestination((folder + "\\").c_str());
-        reader.SetDesktopShortcut(desktop);
-        reader.SetStartMenuShortcut(startMenu);
-        reader.SetStartupShortcut(startup);
+        Choices choices;
+        choices.desktopShortcut = desktop;
+        choices.startMenuShortcut = startMenu;
+        choices.startupShortcut = startup;
         InstallReport report;
-        reader.RunInstallation(report);
-        reader.CloseArchive();
+        EXPECT_TRUE(InstallPackage(folder, choices, report));
         EXPECT_TRUE(report.IsEmpty()) << report.GetText().c_str();
         return folder;
     }
@@ -161,13 +157,52 @@ TEST_F(ShortcutTest, ASecondInstallOverwritesTheLinksWithoutAMessage) {
     EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(ShortcutTest, AStartMenuFolderThatCannotBeMadeIsToldAndMakesNoLink) {
+// A program that could not be installed gets no shortcut: it would point at nothing, or at
+// the old program it was to replace.
+TEST_F(ShortcutTest, AProgramThatFailedToInstallGetsNoShortcut) {
+    // Every prefix's desktop is one folder of the host: no link left by an earlier run.
+    DeleteFileA((Folder(0) + "\\Unplaced.lnk").c_str());
+    DeleteFileA((Folder(7) + "\\Unplaced.lnk").c_str());
+    std::vector<TestEntry> files(1, TestEntry("Unplaced.exe", "MZ new"));
+    ResourcePackage package(WriteArchive(MakeConfig("Unplaced", 1), files));
+    std::string folder = TestFolder("unplaced dest");
+    ASSERT_TRUE(WriteWholeFile(folder + "\\Unplaced.exe", "MZ old"));
+    HANDLE held = CreateFileA((folder + "\\Unplaced.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Choices choices;
+    choices.desktopShortcut = choices.startMenuShortcut = choices.startupShortcut = true;
+    InstallReport report;
+    ASSERT_TRUE(InstallPackage(folder, choices, report));
+    CloseHandle(held);
+    EXPECT_EQ(std::string(report.GetText().c_str()),
+              "Unplaced.exe: not installed (in use by another program)\r\n");
+    ExpectNoLinks("Unplaced", "Unplaced");
+}
+
+// A Start-menu folder that cannot be made is a failed step of the installation.
+TEST_F(ShortcutTest, AStartMenuShortcutThatCannotBeMadeIsReported) {
+    std::string blocker = Folder(2) + "\\Blocker";
+    ASSERT_TRUE(WriteWholeFile(blocker, "in the way"));
+    std::vector<TestEntry> files(1, TestEntry("Blocker.exe", "MZ"));
+    ResourcePackage package(WriteArchive(MakeConfig("Blocker", 1), files));
+    Choices choices;
+    choices.startMenuShortcut = true;
+    InstallReport report;
+    ASSERT_TRUE(InstallPackage(TestFolder("blocker dest"), choices, report));
+    EXPECT_EQ(std::string(report.GetText().c_str()),
+              "shortcut Blocker\\Blocker in the Start menu: could not be saved\r\n");
+    EXPECT_TRUE(g_messages.empty());
+    DeleteFileA(blocker.c_str());
+}
+
+TEST_F(ShortcutTest, AStartMenuFolderThatCannotBeMadeMakesNoLinkAndSaysSo) {
     // A file where the product's folder would go.
     std::string blocker = Folder(2) + "\\Blocked";
     ASSERT_TRUE(WriteWholeFile(blocker, "in the way"));
-    CreateShortcut("C:\\x\\prog.exe", "Blocked\\sub\\prog", "C:\\x\\", "prog", 2);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], "Could not create Start menu directory " + blocker + "\\sub\\prog.");
+    EXPECT_EQ(CreateShortcut("C:\\x\\prog.exe", "Blocked\\sub\\prog", "C:\\x\\", "prog", 2),
+              SHORTCUT_FOLDER_FAILED);
+    EXPECT_TRUE(g_messages.empty());
     EXPECT_FALSE(FileExists(blocker + "\\sub"));
     DeleteFileA(blocker.c_str());
 }

@@ -96,6 +96,14 @@ ResourcePackage::~ResourcePackage() {
     DeleteFileA(m_path.c_str());
 }
 
+bool InstallPackage(const std::string& folder, Choices choices, InstallReport& report) {
+    Package package;
+    if (!package.Open()) return false;
+    choices.destination = (folder + "\\").c_str();
+    RunInstallation(package, choices, report);
+    return true;
+}
+
 std::string TestFolder(const char* name) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);

@@ -6,6 +6,8 @@
 
 #include "framework/ResourceModule.h"
 #include "package/PackageConfig.h"
+#include "runtime/install/Installation.h"
+#include "runtime/reader/Package.h"
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -49,6 +51,11 @@ private:
     std::string m_path;
     HMODULE m_module;
 };
+
+// Opens the package of the resource module and installs it into `folder` (given without
+// its trailing backslash, which the choices get as the Destination page stores it) with
+// the tasks of `choices`. False when the package does not open.
+bool InstallPackage(const std::string& folder, Choices choices, InstallReport& report);
 
 // Folders and files of the test prefix.
 std::string TestFolder(const char* name);       // a fresh, empty folder under Temp

@@ -67,7 +67,7 @@ const OptionCase kOptionCases[] = {
     {{"build", "--store", "s.ini"}, "--store and --project go together"},
     {{"build", "--project", "Demo"}, "--store and --project go together"},
     {{"build", "--windows", "xp,me,"}, "unknown Windows versions 'xp,me,' in --windows (give "
-        "labels of 95,98,ME,NT35,NT4,2K,XP,2K3,Vista separated by commas, or a number)"},
+        "labels of 95,98,ME,NT35,NT4,2K,XP,2K3,Vista,7,8,8.1,10,11 separated by commas, or a number)"},
     {{"build", "--jobs", "1"}, 0},
     {{"build", "--jobs=64"}, 0},
     {{"build", "--jobs", "0"}, "option '--jobs' needs a number from 1 to 64, not '0'"},
@@ -109,7 +109,9 @@ TEST(CommandLine, WindowsListsGiveTheBuildersBits) {
     struct { const char* text; bool valid; int mask; } cases[] = {
         {"xp,2k3,vista", true, 0x380}, {"XP,Vista", true, 0x280}, {"95,98,me", true, 0x7},
         {"nt35,NT4,2k", true, 0x70},   {"641", true, 641},       {"0x380", true, 0x380},
-        {"0", true, 0},                {"95", true, 0x1},        {"", false, 0},           {"xp,,vista", false, 0},
+        {"0", true, 0},                {"95", true, 0x1},
+        {"7,8,8.1,10,11", true, 0x7C00}, {"XP,10", true, 0x2080}, {"10", true, 0x2000},
+        {"11", true, 0x4000},        {"", false, 0},           {"xp,,vista", false, 0},
         {"windows xp", false, 0},      {"12abc", false, 0},      {"0x1FFFFFFFF", false, 0},
     };
     for (const auto& c : cases) {
@@ -198,6 +200,8 @@ TEST_F(CommandTest, OptionsBesideTheStoreReplaceItsValues) {
     ASSERT_TRUE(native::Write("CreateSetup.ini", kStore));
     ASSERT_TRUE(native::Write("only.txt", "only"));
     ASSERT_TRUE(native::Write("info.txt", "Info"));
+    ASSERT_EQ(0, mkdir("texts", 0777));
+    ASSERT_TRUE(native::Write("texts/license.txt", "License"));  // the store's, kept
     Outcome run = Tarnwick({"build", "--store", "CreateSetup.ini", "--project", "Demo", "--quiet",
                         "--add", "only.txt", "--name", "Renamed", "--web-caption", "",
                         "--info", "info.txt", "--windows", "xp", "--output", "mine.exe"});
@@ -234,7 +238,7 @@ TEST_F(CommandTest, WithoutAStoreEveryVersionBoxIsTheDefault) {
     ASSERT_EQ(0, Tarnwick({"build", "--name", "A", "--add", "a.txt", "--output", "a.exe"}).code);
     std::vector<native::Entry> entries;
     ASSERT_TRUE(native::ReadPackage(m_folder + "a.exe", entries));
-    EXPECT_EQ(0x3F7, ConfigOf(entries).TargetOsMask);
+    EXPECT_EQ(0x7FF7, ConfigOf(entries).TargetOsMask);
     EXPECT_STREQ("", ConfigOf(entries).WebUrl.c_str());
 }
 

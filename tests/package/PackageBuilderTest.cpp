@@ -131,7 +131,6 @@ const TextCase kTexts[] = {
     {"whole text, line ends kept", "line 1\r\nline 2\n", 15, "line 1\r\nline 2\n"},
     {"cut at the first NUL", "before\0after", 12, "before"},
     {"empty file", "", 0, ""},
-    {"missing file", 0, 0, ""},
     {"bytes of any code page", "\x83\x5C\xE9", 3, "\x83\x5C\xE9"},
 };
 
@@ -183,14 +182,17 @@ TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
 enum Preparation {
     OUTPUT_UNDER_A_FILE, BARE_OUTPUT_NAME, OUTPUT_IS_A_FOLDER, OUTPUT_HELD_OPEN,
     OUTPUT_MAPPED_AS_IMAGE, INPUT_MISSING, INPUT_HELD_OPEN, INPUT_IS_A_FOLDER, INPUT_WITHOUT_NAME, INPUT_TOO_LARGE,
-    NO_RUNTIME, RUNTIME_NOT_AN_EXECUTABLE,
+    NO_RUNTIME, RUNTIME_NOT_AN_EXECUTABLE, LICENSE_MISSING, LICENSE_HELD_OPEN, INFO_MISSING,
+    TWO_INPUTS_OF_ONE_NAME, TWO_INPUTS_OF_ONE_NAME_IN_OTHER_CASE, INPUT_NAMED_AS_A_DEVICE,
+    PRODUCT_NAME_WITH_FOLDERS,
 };
 enum Afterwards { OUTPUT_ABSENT, OUTPUT_AS_IT_WAS, FOLDER_STILL_THERE };
 
 struct FailureCase {
     const char* label;
     Preparation preparation;
-    const char* message;   // %o stands for the output path, %i for the input path
+    const char* message;   // %o: the output path, %i: the input path, %t: the text file,
+                           // %s: the second input
     Afterwards afterwards;
 };
 
@@ -220,12 +222,33 @@ const FailureCase kFailures[] = {
      OUTPUT_ABSENT},
     {"runtime image that is no executable", RUNTIME_NOT_AN_EXECUTABLE,
      "Could not open output file %o to store the package in it.", OUTPUT_ABSENT},
+    {"license file missing", LICENSE_MISSING, "Could not read the license file %t.",
+     OUTPUT_ABSENT},
+    {"license file held open without sharing", LICENSE_HELD_OPEN,
+     "Could not read the license file %t.", OUTPUT_ABSENT},
+    {"information file missing", INFO_MISSING, "Could not read the information file %t.",
+     OUTPUT_ABSENT},
+    {"two inputs of one name", TWO_INPUTS_OF_ONE_NAME,
+     "Input files %i and %s would be installed as one file: please keep only one of them.",
+     OUTPUT_ABSENT},
+    {"two inputs whose names differ in case", TWO_INPUTS_OF_ONE_NAME_IN_OTHER_CASE,
+     "Input files %i and %s would be installed as one file: please keep only one of them.",
+     OUTPUT_ABSENT},
+    {"input named as a device", INPUT_NAMED_AS_A_DEVICE,
+     "Could not add input file %i: its name cannot be installed (it is the name of a device).",
+     OUTPUT_ABSENT},
+    {"project name with folder parts", PRODUCT_NAME_WITH_FOLDERS,
+     "The project name ..\\Escaped cannot be a folder name: it holds a \\, / or :.",
+     OUTPUT_ABSENT},
 };
 
-std::string Expand(const char* pattern, const std::string& input, const std::string& output) {
+std::string Expand(const char* pattern, const std::string& input, const std::string& output,
+                   const std::string& textFile = "", const std::string& second = "") {
     std::string text;
     for (const char* p = pattern; *p; ++p) {
         if (p[0] == '%' && p[1] == 'o') { text += output; ++p; }
+        else if (p[0] == '%' && p[1] == 't') { text += textFile; ++p; }
+        else if (p[0] == '%' && p[1] == 's') { text += second; ++p; }
         else if (p[0] == '%' && p[1] == 'i') { text += input; ++p; }
         else if (p[0] == '%' && p[1] == 'l') { text += kLimit; ++p; }
         else text += *p;
@@ -244,6 +267,10 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
     HANDLE held = INVALID_HANDLE_VALUE;
     HMODULE image = 0;
     std::string before = "old";
+    std::string textFile = m_folder + "license.txt", second;
+    const char* productName = "Demo";
+    // Refused before anything is written: no output where there was none.
+    if (c.afterwards == OUTPUT_ABSENT) ::DeleteFileA(output.c_str());
     switch (c.preparation) {
     case OUTPUT_UNDER_A_FILE: output = m_folder + "in.txt\\sub\\setup.exe"; break;
     case BARE_OUTPUT_NAME: output = "fresh.exe"; break;
@@ -273,18 +300,36 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
         break;
     case NO_RUNTIME: SetResourceModule(::GetModuleHandleA("kernel32.dll")); break;
     case RUNTIME_NOT_AN_EXECUTABLE: SetResourceModule(::GetModuleHandleA(0)); break;
+    case LICENSE_MISSING: case INFO_MISSING: textFile = m_folder + "missing.txt"; break;
+    case LICENSE_HELD_OPEN:
+        ASSERT_TRUE(testfiles::Write(textFile, "terms"));
+        held = ::CreateFileA(textFile.c_str(), GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);
+        break;
+    case TWO_INPUTS_OF_ONE_NAME: case TWO_INPUTS_OF_ONE_NAME_IN_OTHER_CASE:
+        ASSERT_TRUE(::CreateDirectoryA((m_folder + "b").c_str(), 0));
+        second = m_folder + (c.preparation == TWO_INPUTS_OF_ONE_NAME ? "b\\in.txt" : "b\\IN.Txt");
+        ASSERT_TRUE(testfiles::Write(second, "other input"));
+        break;
+    case INPUT_NAMED_AS_A_DEVICE: input = m_folder + "aux.txt"; break;
+    case PRODUCT_NAME_WITH_FOLDERS: productName = "..\\Escaped"; break;
     }
-    if (c.preparation == OUTPUT_HELD_OPEN || c.preparation == INPUT_HELD_OPEN) {
+    if (c.preparation == OUTPUT_HELD_OPEN || c.preparation == INPUT_HELD_OPEN
+        || c.preparation == LICENSE_HELD_OPEN) {
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
     }
 
     SetProject(input, output);
+    m_builder.SetProjectName(productName);
+    if (!second.empty()) m_builder.AddFile(second.c_str());
+    if (c.preparation == LICENSE_MISSING || c.preparation == LICENSE_HELD_OPEN)
+        m_builder.LoadLicenseText(textFile.c_str());
+    if (c.preparation == INFO_MISSING) m_builder.LoadInfoText(textFile.c_str());
     EXPECT_FALSE(Build());
     if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
     if (image) ::FreeLibrary(image);
 
     ASSERT_EQ(g_messages.size(), 1u) << c.label;
-    EXPECT_EQ(g_messages[0], Expand(c.message, input, output)) << c.label;
+    EXPECT_EQ(g_messages[0], Expand(c.message, input, output, textFile, second)) << c.label;
     switch (c.afterwards) {
     case OUTPUT_ABSENT: EXPECT_FALSE(testfiles::Exists(output)) << c.label; break;
     case OUTPUT_AS_IT_WAS: EXPECT_TRUE(testfiles::Read(output) == before) << c.label; break;

@@ -55,9 +55,24 @@ const VersionCase kVersions[] = {
     {2, 5, 1, 0, "Windows XP", 104, OS_BIT_XP},
     {2, 5, 2, 3790, "Windows 2003 Server", 105, OS_BIT_2K3},
     {2, 6, 0, 6002, "Windows Vista", 106, OS_BIT_VISTA},
-    {2, 6, 1, 7601, kUnknown, 0, 0},
-    {2, 6, 2, 9200, kUnknown, 0, 0},
-    {2, 10, 0, 19041, kUnknown, 0, 0},
+    // The families after Vista; 10.0 is Windows 11 from build 22000 on. The product type
+    // is not an input: a server edition is named after its family.
+    {2, 6, 1, 7600, "Windows 7", 107, OS_BIT_7},
+    {2, 6, 1, 7601, "Windows 7", 107, OS_BIT_7},
+    {2, 6, 2, 9200, "Windows 8", 108, OS_BIT_8},
+    {2, 6, 3, 9600, "Windows 8.1", 109, OS_BIT_81},
+    {2, 10, 0, 10240, "Windows 10", 110, OS_BIT_10},
+    {2, 10, 0, 19045, "Windows 10", 110, OS_BIT_10},
+    {2, 10, 0, 21999, "Windows 10", 110, OS_BIT_10},
+    {2, 10, 0, 22000, "Windows 11", 111, OS_BIT_11},
+    {2, 10, 0, 22631, "Windows 11", 111, OS_BIT_11},
+    {2, 10, 0, 26100, "Windows 11", 111, OS_BIT_11},
+    {2, 6, 4, 9841, kUnknown, 0, 0},
+    {2, 7, 0, 7601, kUnknown, 0, 0},
+    {2, 10, 1, 22000, kUnknown, 0, 0},
+    {2, 11, 0, 22000, kUnknown, 0, 0},
+    // Windows 10 and 11 numbers on the 9x platform are nothing.
+    {1, 10, 0, 19045, kUnknown, 0, 0},
     // Windows CE, whatever its numbers; other platforms are unknown.
     {3, 4, 20, 0, "Windows CE", 201, 0},
     {3, 0, 0, 0, "Windows CE", 201, 0},
@@ -79,5 +94,22 @@ TEST_P(WinVerTableTest, NamesTheVersionAndGivesItsCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, WinVerTableTest, ::testing::ValuesIn(kVersions));
+
+// The bit table: each family has its own bit, the old bits keep their meaning, and a
+// mask written before the new families allows none of them.
+TEST(TargetOsMaskTest, EachNewFamilyHasItsOwnBitAndOldMasksAllowNone) {
+    const struct { int code; unsigned bit; } families[] = {
+        {107, 0x400}, {108, 0x800}, {109, 0x1000}, {110, 0x2000}, {111, 0x4000}};
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.code);
+        EXPECT_EQ(OsBitOfVersionCode(f.code), f.bit);
+        EXPECT_TRUE(IsVersionAllowed(f.code, (int)f.bit));
+        EXPECT_FALSE(IsVersionAllowed(f.code, 0x7FFF & ~(int)f.bit));
+        EXPECT_FALSE(IsVersionAllowed(f.code, 0x3F7));  // every old box ticked
+    }
+    EXPECT_TRUE(IsVersionAllowed(104, 0x80 | 0x2000));
+    EXPECT_FALSE(IsVersionAllowed(0, 0x7FFF));
+    EXPECT_FALSE(IsVersionAllowed(201, 0x7FFF));
+}
 
 }  // namespace

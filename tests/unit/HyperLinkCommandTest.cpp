@@ -45,6 +45,36 @@ TEST(HyperLinkCommandTest, CutsAtThePlaceholderAndAppendsTheQuotedAddress) {
     }
 }
 
+// The program a built command starts is named by its full path, never searched for.
+TEST(HyperLinkCommandTest, StartsOnlyAProgramNamedByItsFullPath) {
+    char windows[MAX_PATH];
+    ::GetWindowsDirectoryA(windows, MAX_PATH);
+    String notepad = String(windows) + "\\notepad.exe";
+    const struct { String command; bool found; String program; } cases[] = {
+        {"\"C:\\Program Files\\B\\b.exe\"  \"http://a.test\"", true, "C:\\Program Files\\B\\b.exe"},
+        {"  \"\\\\server\\share\\b.exe\" x", true, "\\\\server\\share\\b.exe"},
+        // Unquoted: the shortest existing file up to a blank, with or without ".exe".
+        {notepad + " -nohome  \"http://a.test\"", true, notepad},
+        {notepad.Left(notepad.Length() - 4) + "  \"u\"", true, notepad},
+        {"C:\\no such folder\\b.exe  \"u\"", false, ""},
+        // A bare or relative name would be searched for, the program's folder first.
+        {"\"b.exe\"  \"u\"", false, ""},
+        {"b.exe  \"u\"", false, ""},
+        {"..\\b.exe  \"u\"", false, ""},
+        {"\"C:\\b.exe  \"u", true, "C:\\b.exe  "},
+        {"\"C:\\b.exe", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.c_str());
+        String program("left over");
+        EXPECT_EQ(HyperLink::ProgramOfCommand(c.command.c_str(), program), c.found);
+        if (c.found) {
+            EXPECT_STREQ(program.c_str(), c.program.c_str());
+        }
+    }
+}
+
 TEST(HyperLinkCommandTest, BuildsCommandsOfAnyLength) {
     // Far beyond the two registry values of 260 bytes each.
     String address("http://example.test/");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "package/FileNameRule.h"
 #include "package/PackageFormat.h"
 #include "package/TargetOsMask.h"
 
@@ -33,16 +34,11 @@ class EntryNameTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryNameTest, CutsAfterTheLastSeparatorAndChoosesTheMethod) {
     const EntryCase& c = GetParam();
-    EXPECT_STREQ(EntryNameFromPath(c.path), c.name);
-    EXPECT_EQ(IsStoredEntryName(EntryNameFromPath(c.path)), c.stored);
+    EXPECT_STREQ(EntryNameFromPath(c.path, SystemCodePage()), c.name);
+    EXPECT_EQ(IsStoredEntryName(EntryNameFromPath(c.path, SystemCodePage())), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EntryNameTest, ::testing::ValuesIn(kEntries));
-
-TEST(EntryName, WalksSingleBytesSoATrailByteBackslashSplits) {
-    // 0x83 0x5C is one Shift-JIS character; the builder still cuts after its second byte.
-    EXPECT_STREQ(EntryNameFromPath("C:\\a\x83\x5C" "b.txt"), "b.txt");
-}
 
 struct VersionCase {
     int code;
@@ -61,8 +57,11 @@ const VersionCase kVersions[] = {
     {7, 0x004, true}, {7, 0x008, false},
     {101, 0x010, true}, {102, 0x020, true}, {103, 0x040, true},
     {104, 0x080, true}, {105, 0x100, true}, {106, 0x1FF, false},
-    {0, -1, false}, {8, -1, false}, {100, -1, false}, {107, -1, false},
+    {0, -1, false}, {8, -1, false}, {100, -1, false}, {112, -1, false}, {201, -1, false},
     {104, 0x7FFFFC00, false},
+    // The families after Vista, each by its own bit only.
+    {107, 0x400, true}, {108, 0x800, true}, {109, 0x1000, true}, {110, 0x2000, true},
+    {111, 0x4000, true}, {110, 0x4000, false}, {111, 0x2000, false}, {107, 0x3FF, false},
 };
 
 class VersionTest : public ::testing::TestWithParam<VersionCase> {};

@@ -18,7 +18,7 @@ public:
     TestPage(const char* name, int id, Log& log) : WizardPage(id), m_name(name), m_log(log) {}
 
     int next = 0, back = 0;
-    bool create = true, kill = true, queryCancel = true, finish = true;
+    bool create = true, kill = true, queryCancel = true, finish = true, applies = true;
 
     const char* Name() const { return m_name; }
     bool IsCreatedPage() const { return m_created; }
@@ -27,6 +27,7 @@ public:
     HBRUSH BackgroundBrush() const { return m_backgroundBrush.Get(); }
 
 protected:
+    bool Applies() const override { return applies; }
     bool OnInitDialog() override {
         WizardPage::OnInitDialog();
         SetTitleFont();
@@ -222,6 +223,39 @@ TEST_F(WizardDialogTest, RoutesByDialogIdAndAsksOnlyCreatedPages) {
     EXPECT_EQ(12325, result);
     EXPECT_EQ("A.kill A.destroy C.kill C.destroy", Join(log, ended));
     EXPECT_EQ(nullptr, b.GetSafeHwnd());
+}
+
+// A page that does not apply is stepped over both ways and never created; the last page
+// that applies counts as the last.
+TEST_F(WizardDialogTest, StepsOverPagesThatDoNotApply) {
+    AddPages();
+    b.applies = false;
+    const Step steps[] = {
+        {NEXT, "A.next C.create A.kill C.setactive", "C", "B-F"},
+        {BACK, "C.back C.kill A.setactive", "A", "-N-"},
+        {NEXT, "A.next A.kill C.setactive", "C", "B-F"},
+        {FINISH, "C.kill A.finish C.finish", "", ""},
+    };
+    INT_PTR result = RunWizard(wizard, [&] {
+        RunSteps("A.create A.setactive", "-N-", steps, sizeof(steps) / sizeof(steps[0]));
+    });
+    EXPECT_EQ(12325, result);
+    EXPECT_EQ(nullptr, b.GetSafeHwnd());
+}
+
+TEST_F(WizardDialogTest, StartsOnTheFirstPageThatApplies) {
+    AddPages();
+    a.applies = false;
+    c.applies = false;
+    INT_PTR result = RunWizard(wizard, [&] {
+        EXPECT_EQ("B.create B.setactive", Join(log, 0));
+        EXPECT_EQ("B", ActivePage());
+        // The only page that applies is first and last at once.
+        EXPECT_EQ("--F", wizard.States());
+        Press(wizard, WizardDialog::FINISH_ID);
+    });
+    EXPECT_EQ(12325, result);
+    EXPECT_EQ(nullptr, a.GetSafeHwnd());
 }
 
 TEST_F(WizardDialogTest, StaysWhenAHookRefuses) {

@@ -1,0 +1,135 @@
+#include "runtime/install/Installation.h"
+
+#include <windows.h>
+
+#include "framework/Scoped.h"
+#include "runtime/install/Shortcut.h"
+#include "runtime/reader/Package.h"
+
+namespace {
+
+enum {
+    CSIDL_DESKTOP_FOLDER = 0,
+    CSIDL_PROGRAMS_FOLDER = 2,
+    CSIDL_STARTUP_FOLDER = 7,
+    MAX_TARGET_PATH = MAX_PATH - 1,
+};
+
+// The cause of a failed file operation, in the user's words, from the system's error code.
+String Cause(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: case ERROR_USER_MAPPED_FILE:
+        return "in use by another program";
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return "the disk is full";
+    case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+        return "name not allowed";
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return "the folder is missing";
+    case ERROR_WRITE_PROTECT: return "the disk is write-protected";
+    case ERROR_NOT_READY: return "the drive is not ready";
+    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return "not enough memory";
+    }
+    return String::Format("system error %lu", error);
+}
+
+// Writes a whole text into a new file; a file left incomplete is removed. 0, or the
+// system's error code.
+DWORD WriteTextFile(const String& path, const String& text) {
+    ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, 0));
+    if (!file.IsSet()) return ::GetLastError();
+    DWORD written = 0;
+    DWORD error = 0;
+    if (!::WriteFile(file, text.c_str(), (DWORD)text.Length(), &written, 0))
+        error = ::GetLastError();
+    else if (written != (DWORD)text.Length())
+        error = ERROR_DISK_FULL;
+    file.Close();
+    if (error) ::DeleteFileA(path.c_str());
+    return error;
+}
+
+void InstallText(const String& folder, const char* name, const String& text,
+                 InstallReport& report) {
+    if (text.IsEmpty()) return;
+    DWORD error = WriteTextFile(folder + "\\" + name, text);
+    if (error) report.Add(name, ("not written (" + Cause(error) + ")").c_str());
+}
+
+String ExtractFailure(ArchiveReader::ExtractResult result, DWORD error) {
+    switch (result) {
+    case ArchiveReader::EXTRACTED: return String();
+    case ArchiveReader::NO_SUCH_ENTRY: return "missing from the package";
+    case ArchiveReader::PATH_TOO_LONG: return "path longer than 259 characters, not written";
+    case ArchiveReader::CANNOT_CREATE: return "not installed (" + Cause(error) + ")";
+    case ArchiveReader::CORRUPT_DATA: return "damaged in the package, not installed";
+    case ArchiveReader::WRITE_FAILED:
+        return "could not be written completely (" + Cause(error) + "), removed";
+    }
+    return "not installed";
+}
+
+const char* ShortcutFailure(ShortcutResult result) {
+    switch (result) {
+    case SHORTCUT_NO_FOLDER: return "not made (the folder has no path)";
+    case SHORTCUT_FOLDER_FAILED: return "not made (its folder could not be created)";
+    case SHORTCUT_FAILED: return "could not be saved";
+    default: return 0;
+    }
+}
+
+// One shortcut to an installed file; a failure is reported under the link's own name.
+void MakeShortcut(const String& path, const String& linkName, const String& folder,
+                  const String& description, int csidl, const char* where,
+                  InstallReport& report) {
+    const char* failure = ShortcutFailure(
+        CreateShortcut(path.c_str(), linkName.c_str(), folder.c_str(), description.c_str(), csidl));
+    if (failure) report.Add(("shortcut " + linkName + where).c_str(), failure);
+}
+
+}  // namespace
+
+void RunInstallation(const Package& package, const Choices& choices, InstallReport& report) {
+    InstallText(choices.destination, "license.txt", package.GetLicenseText(), report);
+    InstallText(choices.destination, "info.txt", package.GetInfoText(), report);
+
+    // The destination ends with a backslash; the doubled one reads as one.
+    String folder = choices.destination + "\\";
+    for (unsigned i = 0; i < package.GetFileCount(); ++i) {
+        const char* name = package.GetFile(i).name;
+        String path = folder + name;
+        String fileName(name);
+        int dot = fileName.ReverseFind('.');
+        String baseName = dot >= 0 ? fileName.Left(dot) : fileName;
+        String extension = dot >= 0 ? fileName.Mid(dot) : String();
+
+        DWORD error = 0;
+        ArchiveReader::ExtractResult result = path.Length() > MAX_TARGET_PATH
+            ? ArchiveReader::PATH_TOO_LONG : package.ExtractFile(i, path.c_str(), &error);
+        // A file that is not there gets neither shortcut nor registration.
+        if (result != ArchiveReader::EXTRACTED) {
+            report.Add(name, ExtractFailure(result, error).c_str());
+            continue;
+        }
+
+        {
+            ScopedComInit com;
+            if (fileName.EqualsNoCase(package.GetExeName().c_str())) {
+                if (choices.desktopShortcut)
+                    MakeShortcut(path, baseName, folder, baseName, CSIDL_DESKTOP_FOLDER,
+                                 " on the desktop", report);
+                if (choices.startupShortcut)
+                    MakeShortcut(path, baseName, folder, baseName, CSIDL_STARTUP_FOLDER,
+                                 " in the Startup folder", report);
+            }
+            if (extension.EqualsNoCase(".exe") && choices.startMenuShortcut)
+                MakeShortcut(path, package.GetProductName() + "\\" + baseName, folder, baseName,
+                             CSIDL_PROGRAMS_FOLDER, " in the Start menu", report);
+        }
+
+        if ((extension.EqualsNoCase(".dll") || extension.EqualsNoCase(".ocx"))
+            && !RegisterComServer(path))
+            report.Add(name, "installed, but its registration could not be started");
+    }
+}

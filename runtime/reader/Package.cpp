@@ -1,0 +1,108 @@
+#include "Package.h"
+
+#include "framework/ResourceModule.h"
+#include "runtime/reader/ArchiveLayout.h"
+#include "package/FileNameRule.h"
+#include "package/PackageConfig.h"
+#include "package/PackageFormat.h"
+
+Package::Package()
+    : m_archive(0), m_files(0), m_fileCount(0), m_installedSize(0), m_targetOsMask(0) {}
+
+Package::~Package() { Close(); }
+
+void Package::Close() {
+    delete m_archive;
+    m_archive = 0;
+    delete[] m_files;
+    m_files = 0;
+    m_fileCount = 0;
+    m_installedSize = 0;
+    m_productName.Empty();
+    m_exeName.Empty();
+    m_webCaption.Empty();
+    m_webUrl.Empty();
+    m_licenseText.Empty();
+    m_infoText.Empty();
+    m_targetOsMask = 0;
+}
+
+bool Package::Open() {
+    Close();
+    // The bytes belong to the executable image and stay where they are for the whole run.
+    HMODULE module = GetResourceModule();
+    HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID),
+                                     PACKAGE_RESOURCE_TYPE);
+    HGLOBAL loaded = resource ? ::LoadResource(module, resource) : 0;
+    const void* bytes = loaded ? ::LockResource(loaded) : 0;
+    if (!bytes) return false;
+    // The whole package is checked here, before any page shows and anything is written:
+    // its structure, every entry's data against its size and CRC, the record, the names.
+    unsigned size = ::SizeofResource(module, resource);
+    int entries = CheckArchiveLayout((const unsigned char*)bytes, size);
+    if (entries < 1) return false;
+    m_archive = ArchiveReader::OpenFromMemory(bytes, size);
+    if (!m_archive || m_archive->GetEntryCount() != (unsigned)entries || !ReadRecord()
+        || !ReadFiles()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+// Entry 0, whatever its name, inflated into a buffer of its own and split within its
+// uncompressed size.
+bool Package::ReadRecord() {
+    ArchiveEntry entry;
+    if (!m_archive->GetEntry(0, entry) || entry.uncompressedSize < 0) return false;
+    unsigned size = (unsigned)entry.uncompressedSize;
+    unsigned char* record = new unsigned char[size ? size : 1];
+    if (!record) return false;
+    PackageConfig config;
+    bool ok = m_archive->ExtractToMemory(0, record, size)
+           && ParsePackageConfig(record, size, config);
+    delete[] record;
+    if (!ok) return false;
+
+    m_productName = config.ProductName;
+    m_exeName = m_productName + ".exe";
+    m_webCaption = config.WebCaption;
+    m_webUrl = config.WebUrl;
+    // A project that gives only an address shows the address as the link's text.
+    if (!m_webUrl.IsEmpty() && m_webCaption.IsEmpty()) m_webCaption = m_webUrl;
+    m_licenseText = config.LicenseText;
+    m_infoText = config.InfoText;
+    m_targetOsMask = config.TargetOsMask;
+    m_fileCount = config.FileCount;
+    return true;
+}
+
+// The record names as many shipped files as the archive holds after it, each under a
+// name that the rule for file names allows and no two under names of one file. The
+// product name becomes a folder of the Start menu and is held to the same rule.
+bool Package::ReadFiles() {
+    const NameCodePage& codePage = SystemCodePage();
+    if (CheckFileName(m_productName.c_str(), codePage) != FILE_NAME_OK) return false;
+    if (m_fileCount != m_archive->GetEntryCount() - 1) return false;
+    m_files = new ArchiveEntry[m_fileCount ? m_fileCount : 1];
+    if (!m_files) return false;
+    FileNameSet names(codePage);
+    m_installedSize = (unsigned)m_licenseText.Length() + (unsigned)m_infoText.Length();
+    for (unsigned i = 0; i < m_fileCount; ++i) {
+        if (!m_archive->GetEntry((int)i + 1, m_files[i])) return false;
+        if (CheckFileName(m_files[i].name, codePage) != FILE_NAME_OK) return false;
+        if (names.Add(m_files[i].name) >= 0) return false;
+        if (!m_archive->VerifyEntry(m_files[i].index)) return false;
+        m_installedSize += (unsigned)m_files[i].uncompressedSize;
+    }
+    return true;
+}
+
+ArchiveReader::ExtractResult Package::ExtractFile(unsigned i, const char* path,
+                                                  DWORD* error) const {
+    return m_archive->ExtractToFile(m_files[i].index, path, error);
+}
+
+bool Package::ReadFileStart(unsigned i, void* buffer, unsigned& length) const {
+    return m_archive->ReadEntryStart(m_files[i].index, buffer, length);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <windows.h>
+
+#include "framework/NonCopyable.h"
+#include "framework/String.h"
+#include "runtime/reader/ArchiveEntry.h"
+#include "runtime/reader/ArchiveReader.h"
+
+// The installer's package, read once from its own executable and not changed afterwards:
+// the values of the configuration record and the shipped files (entries 1 to FileCount).
+// Who installs, and what the user chose, live elsewhere.
+class Package : private NonCopyable {
+public:
+    Package();
+    ~Package();
+
+    // Finds the package resource of the resource module, opens the archive where it lies
+    // and reads the record and the shipped files' entries. False, keeping nothing, when
+    // there is no package or it cannot be read.
+    bool Open();
+
+    const String& GetProductName() const { return m_productName; }
+    // The product's main program: ProductName followed by ".exe".
+    const String& GetExeName() const { return m_exeName; }
+    // The caption, or the address where the record gives only that.
+    const String& GetWebCaption() const { return m_webCaption; }
+    const String& GetWebUrl() const { return m_webUrl; }
+    const String& GetLicenseText() const { return m_licenseText; }
+    const String& GetInfoText() const { return m_infoText; }
+    int GetTargetOsMask() const { return m_targetOsMask; }
+
+    // The shipped files, in archive order.
+    unsigned GetFileCount() const { return m_fileCount; }
+    const ArchiveEntry& GetFile(unsigned i) const { return m_files[i]; }
+    // What an installation writes: the shipped files' uncompressed sizes and the texts.
+    unsigned long long GetInstalledSize() const { return m_installedSize; }
+
+    // Writes shipped file i to `path` (see ArchiveReader::ExtractToFile).
+    ArchiveReader::ExtractResult ExtractFile(unsigned i, const char* path, DWORD* error) const;
+    // Inflates the first bytes of shipped file i (see ArchiveReader::ReadEntryStart).
+    bool ReadFileStart(unsigned i, void* buffer, unsigned& length) const;
+
+private:
+    void Close();
+    bool ReadRecord();
+    bool ReadFiles();
+
+    ArchiveReader* m_archive;
+    ArchiveEntry* m_files;
+    unsigned m_fileCount;
+    unsigned long long m_installedSize;
+    String m_productName;
+    String m_exeName;
+    String m_webCaption;
+    String m_webUrl;
+    String m_licenseText;
+    String m_infoText;
+    int m_targetOsMask;
+};
