@@ -33,17 +33,29 @@ private:
     void* m_state;
 };
 
-// One thread running body(argument). The owner joins it before it goes.
+// One thread running body(argument). The owner joins it before it goes, and keeps the
+// object where it is meanwhile: the thread reads its body from it.
 class WorkerThread : NonCopyable {
 public:
     typedef void (*Body)(void* argument);
 
-    WorkerThread() : m_state(0) {}
+    WorkerThread() : m_body(0), m_argument(0), m_handle(0) {}
     ~WorkerThread() { Join(); }
-    bool Start(Body body, void* argument);
+    bool Start(Body body, void* argument) {
+        if (m_handle) return false;
+        m_body = body;
+        m_argument = argument;
+        return StartSystemThread();
+    }
     // Waits for the thread's end; does nothing when none was started.
     void Join();
+    // What the new thread runs.
+    void Run() { m_body(m_argument); }
 
 private:
-    void* m_state;
+    bool StartSystemThread();
+
+    Body m_body;
+    void* m_argument;
+    void* m_handle;
 };

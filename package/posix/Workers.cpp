@@ -83,40 +83,24 @@ void Semaphore::Wait() {
     pthread_mutex_unlock(&state->mutex);
 }
 
-namespace {
-
-struct ThreadState {
-    WorkerThread::Body body;
-    void* argument;
-    pthread_t thread;
-};
-
-void* RunThread(void* state) {
-    ThreadState* what = (ThreadState*)state;
-    what->body(what->argument);
+static void* RunThread(void* thread) {
+    ((WorkerThread*)thread)->Run();
     return 0;
 }
 
-}  // namespace
-
-bool WorkerThread::Start(Body body, void* argument) {
-    if (m_state) return false;
-    ThreadState* state = new (std::nothrow) ThreadState;
-    if (!state) return false;
-    state->body = body;
-    state->argument = argument;
-    if (pthread_create(&state->thread, 0, RunThread, state) != 0) {
-        delete state;
+bool WorkerThread::StartSystemThread() {
+    pthread_t* thread = new (std::nothrow) pthread_t;
+    if (!thread || pthread_create(thread, 0, RunThread, this) != 0) {
+        delete thread;
         return false;
     }
-    m_state = state;
+    m_handle = thread;
     return true;
 }
 
 void WorkerThread::Join() {
-    ThreadState* state = (ThreadState*)m_state;
-    if (!state) return;
-    pthread_join(state->thread, 0);
-    delete state;
-    m_state = 0;
+    if (!m_handle) return;
+    pthread_join(*(pthread_t*)m_handle, 0);
+    delete (pthread_t*)m_handle;
+    m_handle = 0;
 }

@@ -41,48 +41,20 @@ Semaphore::~Semaphore() {
 void Semaphore::Post(unsigned count) { ::ReleaseSemaphore((HANDLE)m_state, (LONG)count, 0); }
 void Semaphore::Wait() { ::WaitForSingleObject((HANDLE)m_state, INFINITE); }
 
-namespace {
-
-struct ThreadStart {
-    WorkerThread::Body body;
-    void* argument;
-};
-
-DWORD WINAPI RunThread(void* start) {
-    ThreadStart* what = (ThreadStart*)start;
-    what->body(what->argument);
+static DWORD WINAPI RunThread(void* thread) {
+    ((WorkerThread*)thread)->Run();
     return 0;
 }
 
-struct ThreadState {
-    ThreadStart start;
-    HANDLE handle;
-};
-
-}  // namespace
-
-bool WorkerThread::Start(Body body, void* argument) {
-    if (m_state) return false;
-    ThreadState* state = new (std::nothrow) ThreadState;
-    if (!state) return false;
-    state->start.body = body;
-    state->start.argument = argument;
+bool WorkerThread::StartSystemThread() {
     // Compression needs little stack: zlib keeps its state on the heap.
-    state->handle = ::CreateThread(0, 256 * 1024, RunThread, &state->start,
-                                   STACK_SIZE_PARAM_IS_A_RESERVATION, 0);
-    if (!state->handle) {
-        delete state;
-        return false;
-    }
-    m_state = state;
-    return true;
+    m_handle = ::CreateThread(0, 256 * 1024, RunThread, this, STACK_SIZE_PARAM_IS_A_RESERVATION, 0);
+    return m_handle != 0;
 }
 
 void WorkerThread::Join() {
-    ThreadState* state = (ThreadState*)m_state;
-    if (!state) return;
-    ::WaitForSingleObject(state->handle, INFINITE);
-    ::CloseHandle(state->handle);
-    delete state;
-    m_state = 0;
+    if (!m_handle) return;
+    ::WaitForSingleObject((HANDLE)m_handle, INFINITE);
+    ::CloseHandle((HANDLE)m_handle);
+    m_handle = 0;
 }

@@ -8,29 +8,18 @@
 
 #include "package/DeflateChunk.h"
 #include "package/EntryCompressor.h"
+#include "RandomBytes.h"
 
 namespace {
 
 const uint32_t kChunk = DEFLATE_CHUNK_SIZE;
-
-std::string Random(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    unsigned state = seed * 2654435761u + 1;
-    for (size_t i = 0; i < size; ++i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        bytes[i] = (char)(state >> 24);
-    }
-    return bytes;
-}
 
 // Lines of words, as a source file or a text compresses.
 std::string Text(size_t size, unsigned seed) {
     static const char* const kWords[] = {"int ", "return ", "value", "(", ") ", "{\n", "}\n",
                                          "archive ", "entry", ";\n", "if ", "= ", "0", "1"};
     std::string text;
-    std::string noise = Random(size, seed);
+    std::string noise = testfiles::RandomBytes(size, seed);
     for (size_t i = 0; text.size() < size; ++i)
         text += kWords[(unsigned char)noise[i % noise.size()] % 14];
     text.resize(size);
@@ -40,7 +29,7 @@ std::string Text(size_t size, unsigned seed) {
 // Random bytes in which the `span` bytes around `cut` repeat bytes from `distance`
 // before them: a match that only a chunk primed with the bytes before it can find.
 std::string MatchAcross(size_t size, size_t cut, size_t span, size_t distance) {
-    std::string bytes = Random(size, 7);
+    std::string bytes = testfiles::RandomBytes(size, 7);
     for (size_t i = cut - span / 2; i < cut + span / 2; ++i) bytes[i] = bytes[i - distance];
     return bytes;
 }
@@ -161,7 +150,7 @@ std::vector<StreamCase> StreamCases() {
         cases.push_back(c);
     }
     c.label = "random bytes over three chunks";
-    c.data = Random(2 * kChunk + 1000, 3);
+    c.data = testfiles::RandomBytes(2 * kChunk + 1000, 3);
     cases.push_back(c);
     c.label = "a match across the cut";
     c.data = MatchAcross(2 * kChunk, kChunk, 600, 20000);
@@ -197,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ChunkedStreamTest, ::testing::ValuesIn(Stre
 TEST(EntryCompressor, ChunksFindMatchesInTheBytesBeforeThem) {
     // 20,000 random bytes over and over: every chunk after the first repeats what its
     // dictionary holds, so the whole costs little more than one copy.
-    std::string block = Random(20000, 5);
+    std::string block = testfiles::RandomBytes(20000, 5);
     std::string data;
     while (data.size() < 4 * kChunk) data += block;
     std::vector<std::string> files(1, data);
@@ -210,9 +199,9 @@ TEST(EntryCompressor, GivesTheSameBytesForAnyNumberOfWorkers) {
     std::vector<std::string> files;
     files.push_back(Text(5 * kChunk + 333, 1));
     files.push_back(std::string());
-    files.push_back(Random(kChunk + 5, 2));
+    files.push_back(testfiles::RandomBytes(kChunk + 5, 2));
     files.push_back("x");
-    files.push_back(Random(3 * kChunk, 4));   // stored
+    files.push_back(testfiles::RandomBytes(3 * kChunk, 4));   // stored
     files.push_back(Text(kChunk, 6));
     std::vector<bool> stored(files.size(), false);
     stored[4] = true;
