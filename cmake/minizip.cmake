@@ -1,6 +1,7 @@
 # minizip, the ZIP layer from zlib's contributions, compiled from the sources that
-# scripts/setup takes from Debian's zlib source package. Writing and reading are separate
-# libraries so that the installer runtime carries only the reader.
+# scripts/setup takes from Debian's zlib source package. The builder writes with its zip;
+# its unzip is a reader we did not write, for the tests. The installer runtime carries
+# neither: it reads its package over the layout it checks, with zlib's inflate below.
 set(MINIZIP_DIR ${TARNWICK_DEPS_DIR}/minizip)
 if(NOT EXISTS ${MINIZIP_DIR}/unzip.c)
     message(FATAL_ERROR "minizip sources missing in ${MINIZIP_DIR}: run scripts/setup")
@@ -8,7 +9,7 @@ endif()
 
 find_library(ZLIB_STATIC NAMES libz.a z REQUIRED)
 
-# The reader's decompressor, compiled from zlib's own sources: the prebuilt libz.a keeps
+# The runtime's decompressor, compiled from zlib's own sources: the prebuilt libz.a keeps
 # whole objects (all of inflate.c) and eight kilobytes of CRC tables, which the runtime's
 # size budget cannot carry. Here unused functions drop out and the CRC table is computed
 # at the first use.
@@ -17,14 +18,22 @@ if(NOT EXISTS ${ZLIB_SOURCE_DIR}/inflate.c)
     message(FATAL_ERROR "zlib sources missing in ${ZLIB_SOURCE_DIR}: run scripts/setup")
 endif()
 add_library(zlib_inflate STATIC
-    ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/crc32.c ${ZLIB_SOURCE_DIR}/inffast.c
-    ${ZLIB_SOURCE_DIR}/inflate.c ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c)
+    ${ZLIB_SOURCE_DIR}/crc32.c ${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/inflate.c
+    ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c
+    ${CMAKE_SOURCE_DIR}/runtime/reader/Adler32.c)
 target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
-# Z_TESTW defined empty leaves out the braided CRC and its eight kilobytes of tables (which
-# -fdata-sections would even store as zeros in the image); a package's CRCs are checked
-# byte by byte instead, which costs nothing noticeable at installer sizes.
-target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW=)
-target_compile_options(zlib_inflate PRIVATE -Os -ffunction-sections -fdata-sections
+# Z_TESTW defined empty leaves out the braided CRC and its eight kilobytes of tables; a
+# package's CRCs are checked byte by byte instead, which costs nothing noticeable at
+# installer sizes. BUILDFIXED builds the fixed Huffman tables at the first fixed block
+# instead of storing two kilobytes of them (zlib's own caveat, threads, does not apply:
+# the installer has one). NO_GZIP drops the gzip header code: the runtime inflates raw
+# deflate data only, and adler32 (for zlib headers) is the small loop of Adler32.c.
+target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW= BUILDFIXED NO_GZIP)
+# No -fdata-sections here: MinGW's GCC gives every variable of its own section the
+# .data$ prefix, zero-initialised ones too, so the CRC table and the fixed tables, which
+# zlib computes at run time, would be stored as kilobytes of zeros in the image rather
+# than in .bss. zlib's data is all used, so sections per variable gain nothing.
+target_compile_options(zlib_inflate PRIVATE -Oz -ffunction-sections
                        -fno-asynchronous-unwind-tables -w)
 
 foreach(part zip unzip)

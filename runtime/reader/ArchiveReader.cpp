@@ -3,170 +3,130 @@
 #include <string.h>
 
 #include "framework/Scoped.h"
-#include "unzip.h"
+#include "package/BinaryFields.h"
+#include "runtime/reader/ArchiveLayout.h"
+#include "runtime/reader/EntryStream.h"
 
-enum { EXTRACT_CHUNK_SIZE = 16384 };
+enum { EXTRACT_CHUNK_SIZE = 16384, FLAG_ENCRYPTED = 0x0001 };
 
-ArchiveReader::ArchiveReader() : m_zip(0), m_entryCount(0), m_currentIndex(-1) {
-    m_source.bytes = 0;
-    m_source.length = 0;
-    m_source.position = 0;
-}
+ArchiveReader::ArchiveReader(const unsigned char* bytes, unsigned centralOffset,
+                             unsigned entryCount)
+    : m_bytes(bytes), m_centralOffset(centralOffset), m_entryCount(entryCount),
+      m_currentIndex(0), m_currentAt(centralOffset) {}
 
-ArchiveReader::~ArchiveReader() { Close(); }
+ArchiveReader::~ArchiveReader() {}
 
+// Everything later read from the archive lies inside the bytes because of this check.
 ArchiveReader* ArchiveReader::OpenFromMemory(const void* bytes, unsigned length) {
-    if (!bytes) return 0;
-    ArchiveReader* reader = new ArchiveReader;
-    if (!reader) return 0;
-    reader->m_source.bytes = (const unsigned char*)bytes;
-    reader->m_source.length = length;
-    zlib_filefunc_def functions;
-    FillMemoryFileFunctions(&functions, &reader->m_source);
-    reader->m_zip = unzOpen2("package", &functions);
-    unz_global_info info;
-    if (!reader->m_zip || unzGetGlobalInfo(reader->m_zip, &info) != UNZ_OK) {
-        delete reader;
-        return 0;
-    }
-    reader->m_entryCount = info.number_entry;
-    return reader;
+    unsigned centralOffset = 0;
+    int entries = CheckArchiveLayout((const unsigned char*)bytes, length, &centralOffset);
+    if (entries < 0) return 0;
+    return new ArchiveReader((const unsigned char*)bytes, centralOffset, (unsigned)entries);
 }
 
-void ArchiveReader::Close() {
-    if (m_zip) unzClose(m_zip);
-    m_zip = 0;
-    m_entryCount = 0;
-    m_currentIndex = -1;
-}
+// The bytes belong to the caller: closing only makes every later look-up fail.
+void ArchiveReader::Close() { m_entryCount = 0; }
 
-// Walks the directory forward from where it stands, or from the start when the wanted
-// entry lies behind.
-bool ArchiveReader::GoToEntry(int index) {
-    if (!m_zip || index < 0 || (unsigned)index >= m_entryCount) return false;
-    if (m_currentIndex < 0 || index < m_currentIndex) {
-        m_currentIndex = -1;
-        if (unzGoToFirstFile(m_zip) != UNZ_OK) return false;
+// Walks the directory forward from the entry last looked up, or from the start when the
+// wanted entry lies behind it.
+const unsigned char* ArchiveReader::CentralHeader(int index) {
+    if (index < 0 || (unsigned)index >= m_entryCount) return 0;
+    if (index < m_currentIndex) {
         m_currentIndex = 0;
+        m_currentAt = m_centralOffset;
     }
-    while (m_currentIndex < index) {
-        if (unzGoToNextFile(m_zip) != UNZ_OK) {
-            m_currentIndex = -1;
-            return false;
-        }
-        ++m_currentIndex;
-    }
-    return true;
+    for (; m_currentIndex < index; ++m_currentIndex)
+        m_currentAt += CentralHeaderLength(m_bytes + m_currentAt);
+    return m_bytes + m_currentAt;
 }
 
 bool ArchiveReader::GetEntry(int index, ArchiveEntry& entry) {
-    if (!GoToEntry(index)) return false;
-    unz_file_info info;
-    char name[ArchiveEntry::NAME_SIZE];
-    if (unzGetCurrentFileInfo(m_zip, &info, name, sizeof(name) - 1, 0, 0, 0, 0) != UNZ_OK)
-        return false;
-    if (info.size_filename >= sizeof(name)) return false;  // would be cut: another name
-    name[info.size_filename] = 0;
+    const unsigned char* central = CentralHeader(index);
+    if (!central) return false;
+    unsigned nameLength = GetLittle16(central + CENTRAL_NAME_LENGTH);
+    if (nameLength >= ArchiveEntry::NAME_SIZE) return false;  // would be cut: another name
 
     ArchiveEntry result;
     result.index = index;
-    memcpy(result.name, name, sizeof(name));
-    result.attributes = EntryAttributes(info.version, info.external_fa);
-    EntryTimesFromDos(info.dosDate, result);
-    result.compressedSize = (int)info.compressed_size;
-    result.uncompressedSize = (int)info.uncompressed_size;
+    memcpy(result.name, central + CENTRAL_HEADER_SIZE, nameLength);
+    result.name[nameLength] = 0;
+    result.attributes = EntryAttributes(GetLittle16(central + CENTRAL_VERSION_MADE_BY),
+                                        GetLittle32(central + CENTRAL_EXTERNAL_ATTRIBUTES));
+    EntryTimesFromDos(GetLittle32(central + CENTRAL_DOS_TIME), result);
+    result.compressedSize = (int)GetLittle32(central + CENTRAL_COMPRESSED_SIZE);
+    result.uncompressedSize = (int)GetLittle32(central + CENTRAL_UNCOMPRESSED_SIZE);
 
-    // The local header's extra field, opened raw so that no data is inflated. A local
-    // header that cannot be read leaves the directory's times; extraction then fails.
-    if (unzOpenCurrentFile2(m_zip, 0, 0, 1) == UNZ_OK) {
-        int size = unzGetLocalExtrafield(m_zip, 0, 0);
-        unsigned char* extra = size > 0 ? new unsigned char[size] : 0;
-        if (extra && unzGetLocalExtrafield(m_zip, extra, (unsigned)size) == size)
-            EntryTimesFromExtraField(extra, (unsigned)size, result);
-        delete[] extra;
-        unzCloseCurrentFile(m_zip);
-    }
+    // The times may be overridden by the local header's extra field, which follows the
+    // name; the layout check has kept both inside the bytes.
+    const unsigned char* local = m_bytes + GetLittle32(central + CENTRAL_LOCAL_OFFSET);
+    EntryTimesFromExtraField(local + LOCAL_HEADER_SIZE + nameLength,
+                             GetLittle16(local + LOCAL_EXTRA_LENGTH), result);
     entry = result;
     return true;
 }
 
-// Only stored and deflated entries: minizip would run inflate on an uninitialised
-// stream for any other method.
-bool ArchiveReader::IsReadableMethod() {
-    unz_file_info info;
-    if (unzGetCurrentFileInfo(m_zip, &info, 0, 0, 0, 0, 0, 0) != UNZ_OK) return false;
-    return info.compression_method == 0 || info.compression_method == Z_DEFLATED;
+bool ArchiveReader::OpenEntry(int index, EntryStream& stream) {
+    const unsigned char* central = CentralHeader(index);
+    // No password is ever given: encrypted data cannot be read.
+    if (!central || (GetLittle16(central + CENTRAL_FLAGS) & FLAG_ENCRYPTED)) return false;
+    const unsigned char* local = m_bytes + GetLittle32(central + CENTRAL_LOCAL_OFFSET);
+    const unsigned char* data = local + LOCAL_HEADER_SIZE
+                              + GetLittle16(local + LOCAL_NAME_LENGTH)
+                              + GetLittle16(local + LOCAL_EXTRA_LENGTH);
+    return stream.Open(data, GetLittle16(central + CENTRAL_METHOD),
+                       GetLittle32(central + CENTRAL_COMPRESSED_SIZE),
+                       GetLittle32(central + CENTRAL_UNCOMPRESSED_SIZE),
+                       GetLittle32(central + CENTRAL_CRC));
 }
 
 bool ArchiveReader::VerifyEntry(int index) {
+    EntryStream stream;
     DWORD error = 0;
-    return GoToEntry(index) && CopyCurrentEntry(0, &error) == EXTRACTED;
+    return OpenEntry(index, stream) && CopyEntry(stream, 0, &error) == EXTRACTED;
 }
 
 bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
-    if (!GoToEntry(index) || !IsReadableMethod()) return false;
-    unz_file_info info;
-    if (unzGetCurrentFileInfo(m_zip, &info, 0, 0, 0, 0, 0, 0) != UNZ_OK) return false;
-    if (info.uncompressed_size != length) return false;
-    if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
-
-    unsigned done = 0;
-    bool ok = true;
-    while (done < length) {
-        int read = unzReadCurrentFile(m_zip, (char*)buffer + done, length - done);
-        if (read <= 0) { ok = false; break; }
-        done += (unsigned)read;
-    }
-    // Closing checks the CRC once all the data has been read.
-    if (unzCloseCurrentFile(m_zip) != UNZ_OK) ok = false;
-    return ok;
+    const unsigned char* central = CentralHeader(index);
+    EntryStream stream;
+    if (!central || GetLittle32(central + CENTRAL_UNCOMPRESSED_SIZE) != length
+        || !OpenEntry(index, stream))
+        return false;
+    uint32_t given = 0;
+    return stream.Read((unsigned char*)buffer, length, given) && stream.IsComplete();
 }
 
 bool ArchiveReader::ReadEntryStart(int index, void* buffer, unsigned& length) {
-    if (!GoToEntry(index) || !IsReadableMethod()) return false;
-    if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
-    unsigned done = 0;
-    while (done < length) {
-        int read = unzReadCurrentFile(m_zip, (char*)buffer + done, length - done);
-        if (read <= 0) break;
-        done += (unsigned)read;
-    }
-    unzCloseCurrentFile(m_zip);
-    length = done;
+    EntryStream stream;
+    if (!OpenEntry(index, stream)) return false;
+    uint32_t given = 0;
+    stream.Read((unsigned char*)buffer, length, given);
+    length = given;
     return true;
 }
 
-ArchiveReader::ExtractResult ArchiveReader::CopyCurrentEntry(HANDLE file, DWORD* error) {
-    unz_file_info info;
-    if (unzGetCurrentFileInfo(m_zip, &info, 0, 0, 0, 0, 0, 0) != UNZ_OK) return CORRUPT_DATA;
-    if (!IsReadableMethod() || unzOpenCurrentFile(m_zip) != UNZ_OK) return CORRUPT_DATA;
-
-    char* chunk = new char[EXTRACT_CHUNK_SIZE];
+ArchiveReader::ExtractResult ArchiveReader::CopyEntry(EntryStream& stream, HANDLE file,
+                                                      DWORD* error) {
+    unsigned char* chunk = new unsigned char[EXTRACT_CHUNK_SIZE];
     if (!chunk) {
-        unzCloseCurrentFile(m_zip);
         *error = ERROR_NOT_ENOUGH_MEMORY;
         return WRITE_FAILED;
     }
     ExtractResult result = EXTRACTED;
-    unsigned long written = 0;
     for (;;) {
-        int read = unzReadCurrentFile(m_zip, chunk, EXTRACT_CHUNK_SIZE);
+        uint32_t read = 0;
+        if (!stream.Read(chunk, EXTRACT_CHUNK_SIZE, read)) { result = CORRUPT_DATA; break; }
         if (read == 0) break;
-        if (read < 0) { result = CORRUPT_DATA; break; }
-        DWORD put = (DWORD)read;
-        if (file && (!::WriteFile(file, chunk, (DWORD)read, &put, 0) || put != (DWORD)read)) {
+        DWORD put = 0;
+        if (file && (!::WriteFile(file, chunk, read, &put, 0) || put != read)) {
             *error = ::GetLastError();
             if (!*error) *error = ERROR_DISK_FULL;  // a short write without a reason
             result = WRITE_FAILED;
             break;
         }
-        written += put;
     }
     delete[] chunk;
-    // The data is complete only at its recorded size and with a matching CRC; closing
-    // checks the CRC once everything has been read.
-    if (unzCloseCurrentFile(m_zip) != UNZ_OK && result == EXTRACTED) result = CORRUPT_DATA;
-    if (result == EXTRACTED && written != info.uncompressed_size) result = CORRUPT_DATA;
+    // The data is complete only at its recorded size and with a matching CRC.
+    if (result == EXTRACTED && !stream.IsComplete()) result = CORRUPT_DATA;
     return result;
 }
 
@@ -189,7 +149,9 @@ ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const char*
         *error = ::GetLastError();
         return CANNOT_CREATE;
     }
-    ExtractResult result = GoToEntry(index) ? CopyCurrentEntry(file, error) : NO_SUCH_ENTRY;
+    EntryStream stream;
+    ExtractResult result = OpenEntry(index, stream) ? CopyEntry(stream, file, error)
+                                                    : CORRUPT_DATA;
     if (result == EXTRACTED)
         ::SetFileTime(file, &entry.creationTime, &entry.accessTime, &entry.writeTime);
     file.Close();

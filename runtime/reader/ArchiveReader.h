@@ -3,11 +3,13 @@
 
 #include "framework/NonCopyable.h"
 #include "runtime/reader/ArchiveEntry.h"
-#include "runtime/reader/MemoryFile.h"
 
-// The package archive, read where it lies in memory through minizip's unzip functions.
-// Entries are addressed by their position; shipped files are inflated straight into their
-// destination files.
+class EntryStream;
+
+// The package archive, read where it lies in memory: its layout is checked whole when it
+// opens (see ArchiveLayout.h), and the entries are then read over that checked layout,
+// their data inflated by zlib. Entries are addressed by their position; shipped files are
+// inflated straight into their destination files.
 class ArchiveReader : private NonCopyable {
 public:
     // How an extraction to a file ended.
@@ -20,16 +22,16 @@ public:
         WRITE_FAILED,      // the data could not be written completely; file removed
     };
 
-    // Opens the archive held in the block; 0 when it is not a readable archive. The
+    // Opens the archive held in the block; 0 when its layout does not pass the check. The
     // bytes must outlive the reader.
     static ArchiveReader* OpenFromMemory(const void* bytes, unsigned length);
     ~ArchiveReader();
 
-    // Number of entries the archive's directory claims.
+    // Number of entries in the archive's directory.
     unsigned GetEntryCount() const { return m_entryCount; }
 
-    // Fills `entry` for the entry at `index`; an index outside the archive, or a directory
-    // record that cannot be read, fails and leaves `entry` unchanged.
+    // Fills `entry` for the entry at `index`; an index outside the archive, or a name too
+    // long for the record, fails and leaves `entry` unchanged.
     bool GetEntry(int index, ArchiveEntry& entry);
 
     // Inflates the whole entry into `buffer`, which must hold exactly its `length`
@@ -53,16 +55,21 @@ public:
     void Close();
 
 private:
-    ArchiveReader();
+    ArchiveReader(const unsigned char* bytes, unsigned centralOffset, unsigned entryCount);
 
-    bool GoToEntry(int index);
-    bool IsReadableMethod();
-    // Inflates the current entry in chunks, writing each to `file` (when not 0) until the
-    // data ends; the result says whether all of it came at its size and CRC.
-    ExtractResult CopyCurrentEntry(HANDLE file, DWORD* error);
+    // The central header of the entry at `index`, or 0 outside the archive.
+    const unsigned char* CentralHeader(int index);
+    // Starts `stream` on the data of the entry at `index`; false outside the archive or for
+    // data that cannot be read (an unknown method, encryption).
+    bool OpenEntry(int index, EntryStream& stream);
+    // Reads the stream in chunks, writing each to `file` (when not 0) until the data ends;
+    // the result says whether all of it came at its size and CRC.
+    static ExtractResult CopyEntry(EntryStream& stream, HANDLE file, DWORD* error);
 
-    MemoryFile m_source;
-    void* m_zip;  // minizip's unzFile
+    const unsigned char* m_bytes;
+    unsigned m_centralOffset;
     unsigned m_entryCount;
+    // Where the last entry looked up lies, so that walking forward does not start over.
     int m_currentIndex;
+    unsigned m_currentAt;
 };

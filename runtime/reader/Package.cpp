@@ -1,7 +1,6 @@
 #include "Package.h"
 
 #include "framework/ResourceModule.h"
-#include "runtime/reader/ArchiveLayout.h"
 #include "package/FileNameRule.h"
 #include "package/PackageConfig.h"
 #include "package/PackageFormat.h"
@@ -37,13 +36,10 @@ bool Package::Open() {
     const void* bytes = loaded ? ::LockResource(loaded) : 0;
     if (!bytes) return false;
     // The whole package is checked here, before any page shows and anything is written:
-    // its structure, every entry's data against its size and CRC, the record, the names.
-    unsigned size = ::SizeofResource(module, resource);
-    int entries = CheckArchiveLayout((const unsigned char*)bytes, size);
-    if (entries < 1) return false;
-    m_archive = ArchiveReader::OpenFromMemory(bytes, size);
-    if (!m_archive || m_archive->GetEntryCount() != (unsigned)entries || !ReadRecord()
-        || !ReadFiles()) {
+    // its structure (as the archive opens), every entry's data against its size and CRC,
+    // the record, the names.
+    m_archive = ArchiveReader::OpenFromMemory(bytes, ::SizeofResource(module, resource));
+    if (!m_archive || m_archive->GetEntryCount() < 1 || !ReadRecord() || !ReadFiles()) {
         Close();
         return false;
     }

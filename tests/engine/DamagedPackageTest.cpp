@@ -106,6 +106,16 @@ Bytes UnknownMethod() {
     return b;
 }
 
+// An entry marked as encrypted, in both headers: no password is ever given, so its bytes
+// are not data to install, whatever they inflate to.
+Bytes EncryptedFlag() {
+    Bytes b = Good();
+    Layout l = Parse(b);
+    b[l.local[2] + 6] |= 1;
+    b[l.central[2] + 8] |= 1;
+    return b;
+}
+
 Bytes NoEntries() { return WriteArchive(std::vector<TestEntry>()); }
 Bytes RecordWithoutTerminators() {
     return WriteArchive(std::vector<TestEntry>(1, TestEntry("file.dat", "no terminator")));
@@ -153,6 +163,7 @@ const DamageCase kCases[] = {
     {"a name byte in a local header", LocalNameByte},
     {"flipped entry count in the end record", FlippedEndEntryCount},
     {"unknown compression method", UnknownMethod},
+    {"entry marked as encrypted", EncryptedFlag},
     {"no entry 0", NoEntries},
     {"record without terminators", RecordWithoutTerminators},
     {"record cut before FileCount", RecordCutBeforeFileCount},
