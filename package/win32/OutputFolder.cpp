@@ -2,7 +2,7 @@
 
 #include <io.h>
 
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 
 bool PrepareOutputFolder(const char* path) {
     return _access(path, 2) == 0 || MakeSurePathExists(path, true);

@@ -4,6 +4,7 @@
 
 #include "framework/Scoped.h"
 #include "runtime/install/Shortcut.h"
+#include "runtime/install/UninstallSetup.h"
 #include "runtime/reader/Package.h"
 
 namespace {
@@ -53,8 +54,10 @@ DWORD WriteTextFile(const String& path, const String& text) {
 void InstallText(const String& folder, const char* name, const String& text,
                  InstallReport& report) {
     if (text.IsEmpty()) return;
-    DWORD error = WriteTextFile(folder + "\\" + name, text);
+    String path = folder + name;
+    DWORD error = WriteTextFile(path, text);
     if (error) report.Add(name, ("not written (" + Cause(error) + ")").c_str());
+    else report.Wrote(RECORD_FILE, path, "Installed: ");
 }
 
 String ExtractFailure(ArchiveReader::ExtractResult result, DWORD error) {
@@ -80,12 +83,20 @@ const char* ShortcutFailure(ShortcutResult result) {
 }
 
 // One shortcut to an installed file; a failure is reported under the link's own name.
+// A link in a folder of its own (the Start menu's) records that folder too, after it.
 void MakeShortcut(const String& path, const String& linkName, const String& folder,
                   const String& description, int csidl, const char* where,
                   InstallReport& report) {
-    const char* failure = ShortcutFailure(
-        CreateShortcut(path.c_str(), linkName.c_str(), folder.c_str(), description.c_str(), csidl));
-    if (failure) report.Add(("shortcut " + linkName + where).c_str(), failure);
+    String link;
+    const char* failure = ShortcutFailure(CreateShortcut(
+        path.c_str(), linkName.c_str(), folder.c_str(), description.c_str(), csidl, &link));
+    if (failure) {
+        report.Add(("shortcut " + linkName + where).c_str(), failure);
+        return;
+    }
+    report.Wrote(RECORD_SHORTCUT, link, "Shortcut: ");
+    if (linkName.ReverseFind('\\') >= 0)
+        report.GetRecord().Add(RECORD_MENU_FOLDER, link.Left(link.ReverseFind('\\')).c_str());
 }
 
 }  // namespace
@@ -94,7 +105,8 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
     InstallText(choices.destination, "license.txt", package.GetLicenseText(), report);
     InstallText(choices.destination, "info.txt", package.GetInfoText(), report);
 
-    // The destination ends with a backslash; the doubled one reads as one.
+    // The destination ends with a backslash; the doubled one reads as one. The record
+    // and the log name the files in their plain form.
     String folder = choices.destination + "\\";
     for (unsigned i = 0; i < package.GetFileCount(); ++i) {
         const char* name = package.GetFile(i).name;
@@ -112,6 +124,8 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
             report.Add(name, ExtractFailure(result, error).c_str());
             continue;
         }
+        String installed = choices.destination + name;
+        report.Wrote(RECORD_FILE, installed, "Installed: ");
 
         {
             ScopedComInit com;
@@ -128,8 +142,30 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
                              CSIDL_PROGRAMS_FOLDER, " in the Start menu", report);
         }
 
-        if ((extension.EqualsNoCase(".dll") || extension.EqualsNoCase(".ocx"))
-            && !RegisterComServer(path))
+        if (!extension.EqualsNoCase(".dll") && !extension.EqualsNoCase(".ocx")) continue;
+        ServerRegistration registration = RegisterComServer(path);
+        if (registration == REGISTRATION_STARTED)
+            report.Wrote(RECORD_SERVER, installed, "Registration started: ");
+        else if (registration == REGISTRATION_NOT_STARTED)
             report.Add(name, "installed, but its registration could not be started");
     }
+}
+
+void Install(const Package& package, const Choices& choices, InstallReport& report) {
+    const String& name = package.GetProductName();
+    InstallLog& log = report.Log();
+    log.Line("Installing ", name.c_str(), " into ", choices.destination.c_str());
+    String folder = choices.destination.Left(choices.destination.Length() - 1);
+    UninstallRecord& record = report.GetRecord();
+    record.Add(RECORD_PRODUCT, name.c_str());
+    record.Add(RECORD_DESTINATION, folder.c_str());
+    RunInstallation(package, choices, report);
+
+    String mainProgram = choices.destination + package.GetExeName();
+    if (!record.Contains(RECORD_FILE, mainProgram.c_str())) mainProgram.Empty();
+    char installer[MAX_PATH];
+    DWORD length = ::GetModuleFileNameA(0, installer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) installer[0] = 0;
+    SetUpUninstall(installer, name, folder, mainProgram, report);
+    log.Line(report.IsEmpty() ? "Installed" : "Installed with failures");
 }

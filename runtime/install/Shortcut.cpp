@@ -6,7 +6,7 @@
 
 #include "framework/Scoped.h"
 #include "runtime/install/KnownFolders.h"
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 
 enum { CSIDL_START_MENU_PROGRAMS = 2 };
 
@@ -27,7 +27,8 @@ String GetSpecialFolderPath(int csidl) {
 }
 
 ShortcutResult CreateShortcut(const char* target, const char* linkName,
-                              const char* workingFolder, const char* description, int csidl) {
+                              const char* workingFolder, const char* description, int csidl,
+                              String* madeAt) {
     String folder = GetSpecialFolderPath(ShortcutFolderFor(csidl));
     // Without a file-system folder the link would land in the root of the current drive.
     if (folder.IsEmpty()) return SHORTCUT_NO_FOLDER;
@@ -52,5 +53,6 @@ ShortcutResult CreateShortcut(const char* target, const char* linkName,
               && file.IsSet()
               && ::MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH)
               && SUCCEEDED(file->Save(widePath, TRUE));
+    if (saved && madeAt) *madeAt = linkPath;
     return saved ? SHORTCUT_MADE : SHORTCUT_FAILED;
 }

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "TestPackage.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 
 namespace {
 

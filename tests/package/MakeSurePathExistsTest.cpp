@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string>
 
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 #include "TestFiles.h"
 
 namespace {
