@@ -142,6 +142,7 @@ int RunCommand(int argc, const char* const* argv, const char* sourceDateEpoch, C
     PackageBuilder builder;
     builder.SetProject(project);
     builder.SetFixedTime(epoch, fromEpoch);
+    builder.SetWorkerCount(options.jobs);
     FileLines lines(console);
     if (!options.quiet) builder.SetProgress(&lines);
     BuildResult result = builder.Build();

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "package/EntryCompressor.h"
 #include "package/TargetOsMask.h"
 
 const char* UsageText() {
@@ -29,6 +30,8 @@ const char* UsageText() {
         "                       in it are relative to its folder, and options given beside\n"
         "                       it replace its values\n"
         "\n"
+        "  --jobs N             compress on N threads at once (default: one per\n"
+        "                       processor); the installer is the same for any N\n"
         "  --quiet              print nothing but errors\n"
         "  --help               show this text\n"
         "  --version            show the version\n"
@@ -80,7 +83,7 @@ const Option kOptions[] = {
     {"--info", VALUE},   {"--web-caption", VALUE}, {"--web-url", VALUE},
     {"--windows", VALUE}, {"--output", VALUE},     {"--store", VALUE},
     {"--project", VALUE}, {"--quiet", FLAG},       {"--help", FLAG},
-    {"--version", FLAG},
+    {"--version", FLAG},  {"--jobs", VALUE},
 };
 
 const Option* FindOption(const String& name) {
@@ -102,7 +105,18 @@ bool Apply(const String& name, const String& value, CommandOptions& options, Str
     else if (name == "--quiet") options.quiet = true;
     else if (name == "--help") options.help = true;
     else if (name == "--version") options.version = true;
-    else if (name == "--windows") {
+    else if (name == "--jobs") {
+        Utf8Text digits(value);
+        const char* text = digits.c_str();
+        char* end = 0;
+        unsigned long jobs = text[0] >= '1' && text[0] <= '9' ? strtoul(text, &end, 10) : 0;
+        if (!jobs || *end || jobs > COMPRESSION_MOST_WORKERS) {
+            error = String::Format("option '--jobs' needs a number from 1 to %u, not '%s'",
+                                   (unsigned)COMPRESSION_MOST_WORKERS, value.c_str());
+            return false;
+        }
+        options.jobs = (unsigned)jobs;
+    } else if (name == "--windows") {
         if (!ParseWindowsList(value, options.windows)) {
             error = "unknown Windows versions '" + value + "' in --windows (give labels of "
                     "95,98,ME,NT35,NT4,2K,XP,2K3,Vista,7,8,8.1,10,11 separated by commas, or a number)";

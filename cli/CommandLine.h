@@ -14,7 +14,7 @@ struct GivenText {
 // the options given beside it overriding its values.
 struct CommandOptions {
     CommandOptions() : help(false), version(false), quiet(false), filesGiven(false),
-                       windowsGiven(false), windows(0) {}
+                       windowsGiven(false), windows(0), jobs(0) {}
 
     bool help, version, quiet;
     String storePath, projectName;   // --store, --project
@@ -23,6 +23,7 @@ struct CommandOptions {
     StringList files;
     bool windowsGiven;
     int windows;
+    unsigned jobs;   // --jobs; 0: one per processor
 
 private:
     CommandOptions(const CommandOptions&);

@@ -34,7 +34,7 @@ target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW= BUILD
 # zlib computes at run time, would be stored as kilobytes of zeros in the image rather
 # than in .bss. zlib's data is all used, so sections per variable gain nothing.
 target_compile_options(zlib_inflate PRIVATE -Oz -ffunction-sections
-                       -fno-asynchronous-unwind-tables -w)
+                       -fno-asynchronous-unwind-tables -w ${TARNWICK_LTO_OPTIONS})
 
 foreach(part zip unzip)
     add_library(minizip_${part} STATIC ${MINIZIP_DIR}/${part}.c ${MINIZIP_DIR}/ioapi.c)
@@ -43,7 +43,7 @@ foreach(part zip unzip)
     target_compile_definitions(minizip_${part} PRIVATE NOCRYPT NOUNCRYPT USE_FILE32API)
     target_link_libraries(minizip_${part} PRIVATE tarnwick_platform)
     target_compile_options(minizip_${part} PRIVATE -Os -ffunction-sections -fdata-sections
-                           -fno-asynchronous-unwind-tables -w)
+                           -fno-asynchronous-unwind-tables -w ${TARNWICK_LTO_OPTIONS})
 endforeach()
 target_link_libraries(minizip_zip PUBLIC ${ZLIB_STATIC})
 target_link_libraries(minizip_unzip PUBLIC zlib_inflate)

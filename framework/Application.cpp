@@ -6,7 +6,7 @@
 
 Application* Application::s_instance = 0;
 
-Application::Application() : m_mainWindow(0) { s_instance = this; }
+Application::Application() : m_mainWindow(0), m_exitCode(0) { s_instance = this; }
 
 Application::~Application() {
     if (s_instance == this) s_instance = 0;
@@ -19,7 +19,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     InitCommonControlsFromSystem();
 
     Application* app = Application::Get();
-    if (!app || !app->InitInstance()) return 0;
+    if (!app) return 0;
+    if (!app->InitInstance()) return app->GetExitCode();
 
     MSG msg;
     while (::GetMessageW(&msg, 0, 0, 0) > 0) {

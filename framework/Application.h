@@ -5,7 +5,8 @@ class Window;
 
 // The program's application object: one global instance of a derived class. The
 // framework's entry point calls InitInstance; when it returns false the program ends
-// at once, otherwise a message loop runs until the main window posts WM_QUIT.
+// at once with the exit code set (0 unless set), otherwise a message loop runs until the
+// main window posts WM_QUIT.
 class Application : private NonCopyable {
 public:
     Application();
@@ -15,8 +16,12 @@ public:
 
     static Application* Get() { return s_instance; }
 
+    void SetExitCode(int code) { m_exitCode = code; }
+    int GetExitCode() const { return m_exitCode; }
+
     Window* m_mainWindow;
 
 private:
     static Application* s_instance;
+    int m_exitCode;
 };

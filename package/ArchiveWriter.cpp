@@ -7,9 +7,11 @@
 
 #include "zip.h"
 #include "BinaryFields.h"
+#include "EntryCompressor.h"
 #include "InputFile.h"
 #include "PackageFormat.h"
 #include "PackageText.h"
+#include "Workers.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ ArchiveResult ArchiveWriter::AddFromMemory(const String& name, const void* bytes
     info.modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
     info.accessed = info.created = info.modified;
     info.externalAttributes = (uint32_t)UNIX_REGULAR_FILE << 16;
-    result = BeginEntry(name, info);
+    result = BeginEntry(name, info, false, false);
     if (result == ARCHIVE_OK) result = Write(bytes, length);
     if (result == ARCHIVE_OK) result = EndEntry();
     return result;
@@ -116,31 +118,125 @@ ArchiveResult ArchiveWriter::AddFromMemory(const String& name, const void* bytes
 
 ArchiveResult ArchiveWriter::AddFromFile(const String& name, const String& path,
                                          uint64_t* size) {
-    ArchiveResult result = Refusal(name);
-    if (result != ARCHIVE_OK) return result;
-    InputFile file;
-    InputFileInfo input;
-    if (!file.Open(path, input)) return ARCHIVE_CANNOT_READ;
-    EntryInfo info;
-    info.modified = Clamp(input.modified);
-    info.accessed = m_clamped ? info.modified : input.accessed;
-    info.created = m_clamped ? info.modified : input.created;
-    info.externalAttributes = ExternalAttributes(input.attributes);
-    result = BeginEntry(name, info);
-    uint64_t copied = 0;
-    unsigned char buffer[32768];
-    while (result == ARCHIVE_OK) {
-        unsigned read = 0;
-        if (!file.Read(buffer, sizeof(buffer), &read)) {
-            m_broken = true;   // the entry is cut short
-            return ARCHIVE_CANNOT_READ;
-        }
-        if (read == 0) break;
-        copied += read;
-        result = Write(buffer, read);
+    ArchiveInput input = {name, path};
+    int failed = 0;
+    uint64_t added = 0;
+    ArchiveResult result = AddFromFiles(&input, 1, 1, &failed, &added);
+    if (size) *size = result == ARCHIVE_OK ? added : 0;
+    return result;
+}
+
+void ArchiveWriter::FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const {
+    info->modified = Clamp(input.modified);
+    info->accessed = m_clamped ? info->modified : input.accessed;
+    info->created = m_clamped ? info->modified : input.created;
+    info->externalAttributes = ExternalAttributes(input.attributes);
+}
+
+// The inputs of AddFromFiles as the compressor sees them: their bytes read from the files,
+// and the compressed entries written into the archive.
+class ArchiveWriter::FileEntries : public EntrySource, public CompressedEntrySink {
+public:
+    FileEntries(ArchiveWriter* writer, const ArchiveInput* inputs, int count, EntryInfo* infos,
+                InputFile* files)
+        : m_writer(writer), m_inputs(inputs), m_count(count), m_infos(infos), m_files(files),
+          m_result(ARCHIVE_OK), m_entry(-1) {}
+    ~FileEntries() { CloseFiles(); }
+    bool Ready() const { return m_mutex.Ready(); }
+
+    // A file is opened at its first chunk and closed once its entry is written, so that
+    // no more files are open than entries in flight.
+    bool Read(int entry, uint64_t offset, void* buffer, uint32_t length) {
+        m_mutex.Lock();
+        InputFileInfo info;
+        bool open = m_files[entry].IsOpen() || m_files[entry].Open(m_inputs[entry].path, info);
+        m_mutex.Unlock();
+        return open && m_files[entry].ReadAt(offset, buffer, length);
     }
-    if (result == ARCHIVE_OK) result = EndEntry();
-    if (size) *size = copied;
+    bool BeginEntry(int entry, bool text) {
+        m_result = m_writer->Refusal(m_inputs[entry].name);
+        if (m_result == ARCHIVE_OK)
+            m_result = m_writer->BeginEntry(m_inputs[entry].name, m_infos[entry], true, text);
+        m_entry = m_result == ARCHIVE_OK ? entry : -1;
+        return m_result == ARCHIVE_OK;
+    }
+    bool WriteEntry(const void* bytes, uint32_t length) {
+        m_result = m_writer->Write(bytes, length);
+        return m_result == ARCHIVE_OK;
+    }
+    bool EndEntry(uint32_t crc, uint64_t size) {
+        // Every chunk of the entry has been read by now.
+        m_mutex.Lock();
+        m_files[m_entry].Close();
+        m_mutex.Unlock();
+        m_entry = -1;
+        // Without ZIP64 fields an entry holds less than 4 GB.
+        m_result = size >= 0xFFFFFFFFu ? ARCHIVE_FULL
+                                       : m_writer->EndRawEntry(crc, (uint32_t)size);
+        return m_result == ARCHIVE_OK;
+    }
+
+    // What stopped the compression, as the archive's result; once the workers are done.
+    ArchiveResult Result(CompressionResult compression) {
+        CloseFiles();
+        if (compression == COMPRESSION_STOPPED) return m_result;
+        if (compression == COMPRESSION_OK) return ARCHIVE_OK;
+        // An entry broken off inside its data leaves the archive damaged.
+        if (m_entry >= 0) m_writer->m_broken = true;
+        return compression == COMPRESSION_CANNOT_READ ? ARCHIVE_CANNOT_READ : ARCHIVE_FAILED;
+    }
+
+private:
+    void CloseFiles() {
+        for (int i = 0; i < m_count; ++i) m_files[i].Close();
+    }
+
+    ArchiveWriter* m_writer;
+    const ArchiveInput* m_inputs;
+    int m_count;
+    EntryInfo* m_infos;
+    InputFile* m_files;       // opened and closed under m_mutex
+    ArchiveResult m_result;
+    int m_entry;              // the entry being written, or -1
+    Mutex m_mutex;
+};
+
+ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
+                                          unsigned workers, int* failed, uint64_t* sizes) {
+    *failed = 0;
+    if (!Accepting()) return ARCHIVE_FAILED;
+    if (count <= 0) return ARCHIVE_OK;
+    EntryInfo* infos = new (std::nothrow) EntryInfo[count];
+    CompressionEntry* entries = new (std::nothrow) CompressionEntry[count];
+    InputFile* files = new (std::nothrow) InputFile[count];
+    ArchiveResult result = ARCHIVE_FAILED;
+    if (infos && entries && files) {
+        for (int i = 0; i < count; ++i) {
+            // A name that will be refused needs no reading: its entry fails when its turn
+            // comes, as an unreadable file does.
+            bool refused = Refusal(inputs[i].name) != ARCHIVE_OK;
+            InputFileInfo input;
+            uint64_t size = 0;
+            bool readable = refused
+                || (files[i].Open(inputs[i].path, input) && files[i].Size(&size));
+            files[i].Close();
+            if (readable && !refused) FileEntryInfo(input, &infos[i]);
+            entries[i].readable = readable;
+            entries[i].size = size;
+            entries[i].stored = IsStoredEntryName(inputs[i].name);
+            if (sizes) sizes[i] = size;
+        }
+        FileEntries sources(this, inputs, count, infos, files);
+        if (sources.Ready()) {
+            CompressionResult compression =
+                CompressEntries(entries, count, workers, &sources, &sources, failed);
+            result = sources.Result(compression);
+        }
+        if (*failed < 0) *failed = 0;
+    }
+    delete[] infos;
+    delete[] entries;
+    delete[] files;
     return result;
 }
 
@@ -168,7 +264,8 @@ ArchiveResult ArchiveWriter::Refusal(const String& name) const {
     return ARCHIVE_OK;
 }
 
-ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& info) {
+ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& info, bool raw,
+                                        bool text) {
     // Info-ZIP's extended timestamp: the local header carries all three times, the central
     // directory the modification time; the flag byte 7 says all three were recorded.
     unsigned char localExtra[17] = {'U', 'T', 13, 0, 7};
@@ -182,6 +279,8 @@ ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& inf
     memset(&fields, 0, sizeof(fields));
     fields.dosDate = DosDateTimeFromUnix(info.modified);
     fields.external_fa = info.externalAttributes;
+    // minizip sets the text bit itself only for what it deflates.
+    fields.internal_fa = text ? Z_TEXT : 0;
 
     // minizip derives the flags from the level: 8 gives 0x0002, and a stored entry, given
     // level 0, gets none.
@@ -193,7 +292,7 @@ ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& inf
     encoded[length] = 0;
     int status = zipOpenNewFileInZip4(m_zip, encoded, &fields, localExtra, sizeof(localExtra),
         centralExtra, sizeof(centralExtra), 0, stored ? 0 : Z_DEFLATED,
-        stored ? 0 : PACKAGE_COMPRESSION_LEVEL, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+        stored ? 0 : PACKAGE_COMPRESSION_LEVEL, raw, -MAX_WBITS, DEF_MEM_LEVEL,
         Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, m_utf8 ? ZIP_FLAG_UTF8 : 0);
     return status == ZIP_OK ? ARCHIVE_OK : Failure();
 }
@@ -205,6 +304,10 @@ ArchiveResult ArchiveWriter::Write(const void* bytes, unsigned length) {
 ArchiveResult ArchiveWriter::EndEntry() {
     // Writes the rest of the data, then the final CRC and sizes into the local header.
     return zipCloseFileInZip(m_zip) == ZIP_OK ? ARCHIVE_OK : Failure();
+}
+
+ArchiveResult ArchiveWriter::EndRawEntry(uint32_t crc, uint32_t size) {
+    return zipCloseFileInZipRaw(m_zip, size, crc) == ZIP_OK ? ARCHIVE_OK : Failure();
 }
 
 ArchiveResult ArchiveWriter::Failure() {

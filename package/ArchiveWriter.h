@@ -3,6 +3,8 @@
 
 #include "framework/String.h"
 
+struct InputFileInfo;
+
 // The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
 // area of fixed capacity, with the entry fields every package carries (version made by,
 // "UT" times, Windows and Unix attributes, compression chosen by the entry name). Entries
@@ -13,6 +15,12 @@ enum ArchiveResult {
     ARCHIVE_CANNOT_READ,   // the input file could not be opened or read
     ARCHIVE_FULL,          // the archive would have reached its capacity
     ARCHIVE_FAILED,        // no memory, finished already, or broken by an earlier failure
+};
+
+// One input file of AddFromFiles: the entry's name and the file's path.
+struct ArchiveInput {
+    String name;
+    String path;
 };
 
 // The memory area behind minizip's file-access callbacks.
@@ -45,6 +53,13 @@ public:
     // number of bytes the entry holds.
     ArchiveResult AddFromMemory(const String& name, const void* bytes, unsigned length);
     ArchiveResult AddFromFile(const String& name, const String& path, uint64_t* size = 0);
+    // Appends one entry per input, in order, each with the whole content of its file: the
+    // files are compressed by `workers` threads at once (DeflateChunk.h), and the entries
+    // are the same whatever their number. Stops at the first input that fails, in input
+    // order, with `failed` set to its index; the entries before it are whole. `sizes`,
+    // when given, receives the number of bytes of every entry added.
+    ArchiveResult AddFromFiles(const ArchiveInput* inputs, int count, unsigned workers,
+                               int* failed, uint64_t* sizes = 0);
 
     // Writes the central directory and the end record. The bytes stay valid until Close;
     // nothing can be added afterwards.
@@ -55,6 +70,7 @@ public:
 
 private:
     struct EntryInfo;
+    class FileEntries;
 
     ArchiveWriter()
         : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false),
@@ -66,9 +82,13 @@ private:
     bool Accepting() const { return m_zip && !m_broken; }
     ArchiveResult Refusal(const String& name) const;
     uint32_t Clamp(uint32_t time) const { return m_clamped && time > m_latest ? m_latest : time; }
-    ArchiveResult BeginEntry(const String& name, const EntryInfo& info);
+    // The fields of a file's entry, from what the input file reported.
+    void FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const;
+    // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
+    ArchiveResult BeginEntry(const String& name, const EntryInfo& info, bool raw, bool text);
     ArchiveResult Write(const void* bytes, unsigned length);
     ArchiveResult EndEntry();
+    ArchiveResult EndRawEntry(uint32_t crc, uint32_t size);
     ArchiveResult Failure();
 
     ArchiveArea m_area;

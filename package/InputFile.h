@@ -21,8 +21,12 @@ public:
     // Opens an existing file for reading, letting others read it too, and fills `info`.
     // A folder does not open.
     bool Open(const String& path, InputFileInfo& info);
+    bool IsOpen() const { return m_handle != kClosed; }
     // Reads up to `size` bytes; *read is 0 at the end of the file.
     bool Read(void* buffer, unsigned size, unsigned* read);
+    // Reads exactly `size` bytes from `offset` on, leaving the file position alone, so that
+    // several threads may read one open file at once. False when the file ends before.
+    bool ReadAt(uint64_t offset, void* buffer, unsigned size);
     // The size of an open file, when the system can tell it.
     bool Size(uint64_t* size);
     void Close();

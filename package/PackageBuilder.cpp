@@ -10,6 +10,9 @@
 #include "PackageFormat.h"
 #include "PackageText.h"
 #include "RuntimeImage.h"
+#include "Workers.h"
+
+#include <new>
 
 // The text of a text file up to its first NUL into `text`, read by its byte-order mark,
 // else as UTF-8 when it is valid UTF-8, else in the ANSI code page; false when the file
@@ -55,7 +58,8 @@ static bool Fail(BuildResult& result, BuildFailure failure, const String& path =
 }
 
 PackageBuilder::PackageBuilder()
-    : m_fixedTime(false), m_clampInputTimes(false), m_time(0), m_progress(0), m_archive(0), m_output(0) {}
+    : m_fixedTime(false), m_clampInputTimes(false), m_time(0), m_progress(0), m_workerCount(0),
+      m_archive(0), m_output(0) {}
 
 PackageBuilder::~PackageBuilder() { CloseArchive(); }
 
@@ -183,20 +187,32 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
 }
 
 bool PackageBuilder::AddInputFiles(BuildResult& result) {
-    for (int i = 0; i < m_project.files.Count(); ++i) {
-        const String& path = m_project.files[i];
-        String name = EntryNameFromPath(path);
-        uint64_t size = 0;
-        switch (m_archive->AddFromFile(name, path, &size)) {
-        case ARCHIVE_OK: break;
-        case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);
-        case ARCHIVE_BAD_NAME: return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
-        case ARCHIVE_FULL: return Fail(result, BUILD_INPUT_TOO_LARGE, path);
-        default: return Fail(result, BUILD_INPUT_NOT_ADDED, path);
+    int count = m_project.files.Count();
+    ArchiveInput* inputs = new (std::nothrow) ArchiveInput[count + 1];
+    uint64_t* sizes = new (std::nothrow) uint64_t[count + 1];
+    int failed = 0;
+    ArchiveResult added = ARCHIVE_FAILED;
+    if (inputs && sizes) {
+        for (int i = 0; i < count; ++i) {
+            inputs[i].path = m_project.files[i];
+            inputs[i].name = EntryNameFromPath(inputs[i].path);
         }
-        if (m_progress) m_progress->FileAdded(path, name, size);
+        unsigned workers = m_workerCount ? m_workerCount : ProcessorCount();
+        added = m_archive->AddFromFiles(inputs, count, workers, &failed, sizes);
     }
-    return true;
+    int joined = added == ARCHIVE_OK ? count : failed;
+    for (int i = 0; m_progress && i < joined; ++i)
+        m_progress->FileAdded(inputs[i].path, inputs[i].name, sizes[i]);
+    delete[] inputs;
+    delete[] sizes;
+    String path = count ? m_project.files[failed] : String();
+    switch (added) {
+    case ARCHIVE_OK: return true;
+    case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);
+    case ARCHIVE_BAD_NAME: return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
+    case ARCHIVE_FULL: return Fail(result, BUILD_INPUT_TOO_LARGE, path);
+    default: return Fail(result, BUILD_INPUT_NOT_ADDED, path);
+    }
 }
 
 // After every input is read, so that an output path naming an input still packs its old

@@ -80,6 +80,9 @@ public:
     // the build and the runtime keeps its own time stamp.
     void SetFixedTime(uint32_t time, bool clampInputTimes);
     void SetProgress(BuildProgress* progress) { m_progress = progress; }
+    // Threads that compress the input files at once; 0, as a new builder has it, means
+    // one per processor. The installer's bytes are the same for any number.
+    void SetWorkerCount(unsigned count) { m_workerCount = count; }
 
     BuildResult Build();
 
@@ -103,6 +106,7 @@ private:
     bool m_clampInputTimes;
     uint32_t m_time;
     BuildProgress* m_progress;
+    unsigned m_workerCount;
     String m_unreadableLicense;   // a license path given and not read, else empty
     String m_unreadableInfo;
     ArchiveWriter* m_archive;

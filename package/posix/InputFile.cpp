@@ -68,6 +68,19 @@ bool InputFile::Read(void* buffer, unsigned size, unsigned* read) {
     }
 }
 
+bool InputFile::ReadAt(uint64_t offset, void* buffer, unsigned size) {
+    unsigned char* next = (unsigned char*)buffer;
+    while (size > 0) {
+        ssize_t got = ::pread((int)m_handle, next, size, (off_t)offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        next += got;
+        offset += (uint64_t)got;
+        size -= (unsigned)got;
+    }
+    return true;
+}
+
 bool InputFile::Size(uint64_t* size) {
     struct stat status;
     if (::fstat((int)m_handle, &status) != 0) return false;

@@ -1,6 +1,7 @@
 #include "package/InputFile.h"
 
 #include <windows.h>
+#include <string.h>
 
 #include "package/BinaryFields.h"
 
@@ -37,6 +38,23 @@ bool InputFile::Read(void* buffer, unsigned size, unsigned* read) {
     DWORD got = 0;
     if (!::ReadFile((HANDLE)m_handle, buffer, size, &got, 0)) return false;
     *read = got;
+    return true;
+}
+
+bool InputFile::ReadAt(uint64_t offset, void* buffer, unsigned size) {
+    unsigned char* next = (unsigned char*)buffer;
+    while (size > 0) {
+        // With an offset of its own, a read on a synchronous handle starts there.
+        OVERLAPPED at;
+        memset(&at, 0, sizeof(at));
+        at.Offset = (DWORD)offset;
+        at.OffsetHigh = (DWORD)(offset >> 32);
+        DWORD got = 0;
+        if (!::ReadFile((HANDLE)m_handle, next, size, &got, &at) || got == 0) return false;
+        next += got;
+        offset += got;
+        size -= got;
+    }
     return true;
 }
 

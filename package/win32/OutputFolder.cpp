@@ -2,7 +2,7 @@
 
 #include <io.h>
 
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 
 bool PrepareOutputFolder(const String& path) {
     return _waccess(path.c_str(), 2) == 0 || MakeSurePathExists(path, true);

@@ -2,6 +2,7 @@
 #include "framework/String.h"
 #include "runtime/RuntimeIds.h"
 #include "runtime/install/Choices.h"
+#include "runtime/install/InstallReport.h"
 #include "runtime/pages/DestinationPage.h"
 #include "runtime/pages/InfoPage.h"
 #include "runtime/pages/LicensePage.h"
@@ -11,21 +12,19 @@
 #include "runtime/reader/Package.h"
 #include "runtime/wizard/WizardDialog.h"
 
-// The installer's wizard: reads the package, refuses a Windows version that the package
-// does not allow, and steps through the six pages, which fill in the user's choices.
+// The installer's wizard: steps through the six pages, which start from the choices
+// proposed and fill in the user's; its Finish installs into the report.
 class InstallWizard : public WizardDialog {
 public:
-    enum { TEMPLATE_ID = IDD_WIZARD, PLACEHOLDER_ID = IDC_PAGE_PLACE, REFUSED = 5, DAMAGED = IDABORT };
+    enum { TEMPLATE_ID = IDD_WIZARD, PLACEHOLDER_ID = IDC_PAGE_PLACE };
 
-    explicit InstallWizard(HWND parent = 0);
+    InstallWizard(const Package& package, Choices& choices, InstallReport& report);
 
 protected:
     virtual bool OnInitDialog();
 
 private:
-    // Declared before the pages, which keep references to them.
-    Package m_package;
-    Choices m_choices;
+    const Package& m_package;
     WelcomePage m_welcomePage;
     LicensePage m_licensePage;
     InfoPage m_infoPage;

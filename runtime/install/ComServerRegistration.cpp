@@ -12,11 +12,19 @@
 // the installer's own folder first, where a planted Regsvr32.exe beside a downloaded
 // installer would run instead. A 64-bit server on a system without a 64-bit registration
 // program is left alone, as a file that is no server is.
-bool RegisterComServer(const String& path) {
+ServerRegistration RegisterComServer(const String& path) {
+    String program, command;
+    if (!ServerCommand(path, "/s", program, command)) return NOT_A_SERVER;
+    return StartProgram(program, command, SW_SHOW) ? REGISTRATION_STARTED
+                                                                   : REGISTRATION_NOT_STARTED;
+}
+
+bool ServerCommand(const String& path, const char* options, String& program,
+                   String& command) {
     PeImageFacts image;
-    if (!InspectPeFile(path, image) || !image.exportsRegisterServer) return true;
-    String program;
-    if (!GetRegistrationProgram(image.is64Bit, program)) return true;
-    String command = String("\"") + program + "\" /s \"" + path + "\"";
-    return StartProgram(program, command, SW_SHOW);
+    if (!InspectPeFile(path, image) || !image.exportsRegisterServer
+        || !GetRegistrationProgram(image.is64Bit, program))
+        return false;
+    command = "\"" + program + "\" " + options + " \"" + path + "\"";
+    return true;
 }

@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include "framework/MakeSurePathExists.h"
+#include "runtime/install/KnownFolders.h"
+#include "runtime/install/MainProgramImage.h"
+#include "runtime/reader/Package.h"
+
 namespace {
 
 bool IsLetter(WideChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -56,4 +61,25 @@ DestinationCheck CheckDestination(const String& folder, unsigned long long neede
     if (FreeSpaceFor(folder, check.freeBytes) && check.freeBytes < neededBytes)
         check.problem = DESTINATION_TOO_SMALL;
     return check;
+}
+
+DestinationCheck PrepareDestination(String& path, unsigned long long neededBytes) {
+    DestinationCheck check = {DESTINATION_OK, neededBytes, 0};
+    if (!path.IsEmpty()) {
+        if (path[path.Length() - 1] != '\\') path += L'\\';
+        // Before anything is created: an empty path fails at the creation below.
+        check = CheckDestination(path, neededBytes);
+        if (check.problem != DESTINATION_OK) return check;
+    }
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    bool writableFolder = attributes != INVALID_FILE_ATTRIBUTES &&
+                          (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                          !(attributes & FILE_ATTRIBUTE_READONLY);
+    if (!writableFolder && !MakeSurePathExists(path, true))
+        check.problem = DESTINATION_NOT_CREATED;
+    return check;
+}
+
+String DefaultDestination(const Package& package) {
+    return GetProgramFilesFolder(IsMainProgram64Bit(package)) + "\\" + package.GetProductName();
 }

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include "framework/ModulePath.h"
 #include "framework/Scoped.h"
 #include "runtime/install/Shortcut.h"
+#include "runtime/install/UninstallSetup.h"
 #include "runtime/reader/Package.h"
 
 namespace {
@@ -57,8 +59,10 @@ DWORD WriteTextFile(const String& path, const Package::TextFile& text) {
 void InstallText(const String& folder, const char* name, const Package::TextFile& text,
                  InstallReport& report) {
     if (!text.size) return;
-    DWORD error = WriteTextFile(folder + "\\" + name, text);
+    String path = folder + name;
+    DWORD error = WriteTextFile(path, text);
     if (error) report.Add(name, "not written (" + Cause(error) + ")");
+    else report.Wrote(RECORD_FILE, path, "Installed: ");
 }
 
 String ExtractFailure(ArchiveReader::ExtractResult result, DWORD error) {
@@ -84,11 +88,20 @@ const char* ShortcutFailure(ShortcutResult result) {
 }
 
 // One shortcut to an installed file; a failure is reported under the link's own name.
+// A link in a folder of its own (the Start menu's) records that folder too, after it.
 void MakeShortcut(const String& path, const String& linkName, const String& folder,
                   const String& description, int csidl, const char* where,
                   InstallReport& report) {
-    const char* failure = ShortcutFailure(CreateShortcut(path, linkName, folder, description, csidl));
-    if (failure) report.Add("shortcut " + linkName + where, failure);
+    String link;
+    const char* failure = ShortcutFailure(
+        CreateShortcut(path, linkName, folder, description, csidl, &link));
+    if (failure) {
+        report.Add("shortcut " + linkName + where, failure);
+        return;
+    }
+    report.Wrote(RECORD_SHORTCUT, link, "Shortcut: ");
+    if (linkName.ReverseFind('\\') >= 0)
+        report.GetRecord().Add(RECORD_MENU_FOLDER, link.Left(link.ReverseFind('\\')));
 }
 
 }  // namespace
@@ -97,7 +110,8 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
     InstallText(choices.destination, "license.txt", package.GetLicenseFile(), report);
     InstallText(choices.destination, "info.txt", package.GetInfoFile(), report);
 
-    // The destination ends with a backslash; the doubled one reads as one.
+    // The destination ends with a backslash; the doubled one reads as one. The record
+    // and the log name the files in their plain form.
     String folder = choices.destination + "\\";
     for (unsigned i = 0; i < package.GetFileCount(); ++i) {
         const String& name = package.GetFile(i).name;
@@ -115,6 +129,8 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
             report.Add(name, ExtractFailure(result, error));
             continue;
         }
+        String installed = choices.destination + name;
+        report.Wrote(RECORD_FILE, installed, "Installed: ");
 
         {
             ScopedComInit com;
@@ -131,8 +147,27 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
                              CSIDL_PROGRAMS_FOLDER, " in the Start menu", report);
         }
 
-        if ((extension.EqualsNoCase(".dll") || extension.EqualsNoCase(".ocx"))
-            && !RegisterComServer(path))
+        if (!extension.EqualsNoCase(".dll") && !extension.EqualsNoCase(".ocx")) continue;
+        ServerRegistration registration = RegisterComServer(path);
+        if (registration == REGISTRATION_STARTED)
+            report.Wrote(RECORD_SERVER, installed, "Registration started: ");
+        else if (registration == REGISTRATION_NOT_STARTED)
             report.Add(name, "installed, but its registration could not be started");
     }
+}
+
+void Install(const Package& package, const Choices& choices, InstallReport& report) {
+    const String& name = package.GetProductName();
+    InstallLog& log = report.Log();
+    log.Line("Installing ", name, " into ", choices.destination);
+    String folder = choices.destination.Left(choices.destination.Length() - 1);
+    UninstallRecord& record = report.GetRecord();
+    record.Add(RECORD_PRODUCT, name);
+    record.Add(RECORD_DESTINATION, folder);
+    RunInstallation(package, choices, report);
+
+    String mainProgram = choices.destination + package.GetExeName();
+    if (!record.Contains(RECORD_FILE, mainProgram)) mainProgram.Empty();
+    SetUpUninstall(GetModulePath(0), name, folder, mainProgram, report);
+    log.Line(report.IsEmpty() ? "Installed" : "Installed with failures");
 }

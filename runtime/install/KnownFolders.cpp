@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include "runtime/install/Shortcut.h"
-#include "runtime/install/WinVer.h"
+#include "runtime/system/WinVer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "framework/Scoped.h"
 #include "runtime/install/Installation.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 #include "runtime/reader/Package.h"
 
 // The product's programs are its shipped ".exe" files; a process counts when its image

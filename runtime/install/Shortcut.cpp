@@ -6,7 +6,7 @@
 
 #include "framework/Scoped.h"
 #include "runtime/install/KnownFolders.h"
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 
 enum { CSIDL_START_MENU_PROGRAMS = 2 };
 
@@ -27,7 +27,8 @@ String GetSpecialFolderPath(int csidl) {
 }
 
 ShortcutResult CreateShortcut(const String& target, const String& linkName,
-                              const String& workingFolder, const String& description, int csidl) {
+                              const String& workingFolder, const String& description, int csidl,
+                              String* madeAt) {
     String folder = GetSpecialFolderPath(ShortcutFolderFor(csidl));
     // Without a file-system folder the link would land in the root of the current drive.
     if (folder.IsEmpty()) return SHORTCUT_NO_FOLDER;
@@ -49,5 +50,6 @@ ShortcutResult CreateShortcut(const String& target, const String& linkName,
     ScopedComPtr<IPersistFile> file;
     bool saved = SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), file.Out()))
               && file.IsSet() && SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+    if (saved && madeAt) *madeAt = linkPath;
     return saved ? SHORTCUT_MADE : SHORTCUT_FAILED;
 }

@@ -15,7 +15,8 @@ enum ShortcutResult {
 // Saves a shell link "<special folder>\<linkName>.lnk" to `target` with its working
 // folder and description; the folder is the all-users one of the same kind for an
 // installer elevated on Vista or later (ShortcutFolderFor). A link name may hold a folder
-// part below the Programs folder, which is created. Shows nothing; the caller has
-// initialised COM on the thread.
+// part below the Programs folder, which is created. The link's path goes to `madeAt` when
+// it was made. Shows nothing; the caller has initialised COM on the thread.
 ShortcutResult CreateShortcut(const String& target, const String& linkName,
-                              const String& workingFolder, const String& description, int csidl);
+                              const String& workingFolder, const String& description, int csidl,
+                              String* madeAt = 0);

@@ -5,11 +5,8 @@
 #include "framework/Application.h"
 #include "framework/MessageBox.h"
 #include "framework/Scoped.h"
-#include "package/MakeSurePathExists.h"
 #include "runtime/RuntimeIds.h"
 #include "runtime/install/Destination.h"
-#include "runtime/install/KnownFolders.h"
-#include "runtime/install/MainProgramImage.h"
 
 DestinationPage::DestinationPage(const Package& package, Choices& choices)
     : WizardPage(DESTINATION_PAGE_ID), m_package(package), m_choices(choices) {}
@@ -25,9 +22,8 @@ bool DestinationPage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
     const String& name = m_package.GetProductName();
-    // The system's Program Files folder of the main program's kind.
-    String programFiles = GetProgramFilesFolder(IsMainProgram64Bit(m_package));
-    m_folderEdit.SetText((programFiles + "\\" + name).c_str());
+    // The folder proposed (DefaultDestination), or the one the command line gave.
+    m_folderEdit.SetText(m_choices.destination.c_str());
     m_questionText.SetText(("Where should " + name + " be installed?").c_str());
     m_folderText.SetText(("Setup will install " + name + " into the following folder.").c_str());
     return true;
@@ -102,6 +98,9 @@ static bool RefuseDestination(const String& path, const DestinationCheck& check)
                      + Figure(check.neededBytes) + " bytes, the drive has " + Figure(check.freeBytes)
                      + " bytes free.").c_str(), MB_OK);
         return true;
+    case DESTINATION_NOT_CREATED:
+        ShowMessage(String::Format("Could not create directory %s.", path.c_str()).c_str(), MB_OK);
+        return true;
     }
     return true;
 }
@@ -109,20 +108,8 @@ static bool RefuseDestination(const String& path, const DestinationCheck& check)
 bool DestinationPage::OnWizardFinish() {
     // The field keeps the text as the user left it; the stored folder ends in a backslash.
     String path = m_folderEdit.GetText();
-    if (!path.IsEmpty()) {
-        if (path[path.Length() - 1] != '\\') path += L'\\';
-        // Before anything is created: an empty field fails at the creation below.
-        if (RefuseDestination(path, CheckDestination(path, m_package.GetInstalledSize())))
-            return false;
-    }
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    bool writableFolder = attributes != INVALID_FILE_ATTRIBUTES &&
-                          (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                          !(attributes & FILE_ATTRIBUTE_READONLY);
-    if (!writableFolder && !MakeSurePathExists(path, true)) {
-        ShowMessage(String::Format("Could not create directory %s.", path.c_str()).c_str(), MB_OK);
+    if (RefuseDestination(path, PrepareDestination(path, m_package.GetInstalledSize())))
         return false;
-    }
     m_choices.destination = path;
     return true;
 }

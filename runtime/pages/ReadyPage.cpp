@@ -5,8 +5,8 @@
 #include "runtime/install/InstallReport.h"
 #include "runtime/install/Installation.h"
 
-ReadyPage::ReadyPage(const Package& package, const Choices& choices)
-    : WizardPage(READY_PAGE_ID), m_package(package), m_choices(choices) {}
+ReadyPage::ReadyPage(const Package& package, const Choices& choices, InstallReport& report)
+    : WizardPage(READY_PAGE_ID), m_package(package), m_choices(choices), m_report(report) {}
 
 void ReadyPage::DoDataExchange(DataExchange& dx) {
     dx.Control(IDC_PAGE_TITLE, m_titleText);
@@ -24,8 +24,8 @@ bool ReadyPage::OnInitDialog() {
 // The installation goes on past single failures; the message then says that it did not
 // complete and names what failed, instead of claiming success.
 bool ReadyPage::OnWizardFinish() {
-    InstallReport report;
-    RunInstallation(m_package, m_choices, report);
+    InstallReport& report = m_report;
+    Install(m_package, m_choices, report);
     const String& name = m_package.GetProductName();
     if (report.IsEmpty()) {
         ShowMessage(("Installation of " + name + " has been successfully completed.").c_str(),

@@ -13,7 +13,10 @@ void TasksPage::DoDataExchange(DataExchange& dx) {
 
 bool TasksPage::OnInitDialog() {
     WizardPage::OnInitDialog();
-    m_desktopBox.SetCheck(true);
+    // The shortcuts proposed (the desktop's), or those the command line gave.
+    m_desktopBox.SetCheck(m_choices.desktopShortcut);
+    m_startMenuBox.SetCheck(m_choices.startMenuShortcut);
+    m_startupBox.SetCheck(m_choices.startupShortcut);
     SetTitleFont();
     return true;
 }

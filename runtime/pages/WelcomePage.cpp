@@ -3,7 +3,7 @@
 #include "framework/MessageBox.h"
 #include "runtime/RuntimeIds.h"
 #include "runtime/install/Installation.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 
 WelcomePage::WelcomePage(const Package& package)
     : WizardPage(WELCOME_PAGE_ID), m_package(package) {}

@@ -11,6 +11,7 @@ which installs them under Wine.
 """
 import io
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -153,6 +154,48 @@ class Command(unittest.TestCase):
         self.assertEqual(record[:-8].split(b"\0"), [b"Demo", b"Demo web site",
                          b"http://www.example.com/demo/", license, info, b""])
         self.assertEqual(struct.unpack("<ii", record[-8:]), (896, 3))
+
+    def test_any_number_of_workers_writes_the_same_bytes(self):
+        """Inputs over several compression chunks of 256 KB: the native command with 1 and 8
+        workers and tarnwick.exe with 3 (Win32 threads, under Wine) write one installer,
+        whose entries zipfile reads back whole."""
+        folder = os.path.join(self.repo, "chunks")
+        os.makedirs(folder, exist_ok=True)
+        rng = random.Random(5)
+        words = [bytes(rng.choice(b"abcdefghij") for _ in range(rng.randint(2, 8)))
+                 for _ in range(500)]
+        text = b" ".join(rng.choice(words) for _ in range(180000))[:3 * 262144 + 17]
+        inputs = {"text.txt": text, "noise.bin": rng.randbytes(2 * 262144 + 5),
+                  "bundle.zip": rng.randbytes(300000), "one.txt": b"1", "empty.txt": b""}
+        arguments = ["build", "--name", "Chunks", "--quiet"]
+        for name, content in inputs.items():
+            path = os.path.join(folder, name)
+            with open(path, "wb") as f:
+                f.write(content)
+            os.utime(path, (INPUT_TIME, INPUT_TIME))
+            arguments += ["--add", path]
+        built = {}
+        for jobs in ("1", "8"):
+            output = os.path.join(folder, "native-%s.exe" % jobs)
+            run([NATIVE] + arguments + ["--jobs", jobs, "--output", output])
+            with open(output, "rb") as f:
+                built["native, %s workers" % jobs] = f.read()
+        output = os.path.join(folder, "windows-3.exe")
+        run([WINE_RUN, WINDOWS] + [windows_path(a) if a.startswith("/") else a
+                                    for a in arguments]
+            + ["--jobs", "3", "--output", windows_path(output)])
+        with open(output, "rb") as f:
+            built["tarnwick.exe, 3 workers"] = f.read()
+        reference = built.pop("native, 1 workers")
+        for label, installer in built.items():
+            self.assertEqual(installer, reference, label)
+        rva, size = package_of(pefile.PE(data=reference))
+        base = pefile.PE(data=reference).get_offset_from_rva(rva)
+        with zipfile.ZipFile(io.BytesIO(reference[base:base + size])) as archive:
+            self.assertIsNone(archive.testzip())
+            self.assertEqual(archive.namelist()[1:], list(inputs))
+            for name, content in inputs.items():
+                self.assertEqual(archive.read(name), content, name)
 
     def test_a_signed_installer_verifies(self):
         folder = os.path.join(WORK, "signing")

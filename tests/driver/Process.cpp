@@ -13,13 +13,15 @@ Process::~Process() {
     if (m_info.hProcess) ::CloseHandle(m_info.hProcess);
 }
 
-bool Process::Start(const std::string& exePath, const std::string& workDir) {
+bool Process::Start(const std::string& exePath, const std::string& workDir,
+                    const std::string& arguments) {
     std::string folder = workDir;
     if (folder.empty()) {
         std::string::size_type slash = exePath.find_last_of("\\/");
         if (slash != std::string::npos) folder = exePath.substr(0, slash + 1);
     }
     std::string commandLine = "\"" + exePath + "\"";
+    if (!arguments.empty()) commandLine += " " + arguments;
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof(startup));
     startup.cb = sizeof(startup);

@@ -12,8 +12,10 @@ public:
     Process();
     ~Process();
 
-    // Starts the program with its own folder as the current directory (or workDir).
-    bool Start(const std::string& exePath, const std::string& workDir = "");
+    // Starts the program with its own folder as the current directory (or workDir),
+    // with the arguments after its quoted path on the command line.
+    bool Start(const std::string& exePath, const std::string& workDir = "",
+               const std::string& arguments = "");
     DWORD Id() const { return m_info.dwProcessId; }
     // The process's own handle, for a test that waits on it or reads its exit code.
     HANDLE Handle() const { return m_info.hProcess; }

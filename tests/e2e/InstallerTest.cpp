@@ -23,170 +23,11 @@
 #include "tests/engine/TestPackage.h"
 #include "tests/text/TestText.h"
 
+#include "InstallerFixture.h"
+
 namespace {
 
-const int kBack = 12323, kNext = 12324, kFinish = 12325;
-
-// Inside the test's own prefix, so that parallel test runs never share it.
-std::string Work() {
-    char temp[MAX_PATH] = "";
-    ::GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + "e2e\\";
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-    return ui::WriteFileBytes(path, text);
-}
-
-std::string ReadText(const std::string& path) {
-    std::string bytes;
-    return ui::ReadFileBytes(path, bytes) ? bytes : "<missing>";
-}
-
-bool Exists(const std::string& path) {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string SpecialFolder(int csidl) {
-    char path[MAX_PATH] = "";
-    ::SHGetSpecialFolderPathA(0, path, csidl, FALSE);
-    return path;
-}
-
-// Windows version the prefix reports to one program, by its file name.
-void SetWindowsVersionFor(const std::string& exeName, const char* version) {
-    std::string key = "Software\\Wine\\AppDefaults\\" + exeName;
-    HKEY handle;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &handle,
-                          0) != ERROR_SUCCESS)
-        return;
-    if (version)
-        ::RegSetValueExA(handle, "Version", 0, REG_SZ, (const BYTE*)version, lstrlenA(version) + 1);
-    else
-        ::RegDeleteValueA(handle, "Version");
-    ::RegCloseKey(handle);
-}
-
-// The files every test product ships: its main program, a COM server and a hidden,
-// read-only text file with a fixed date.
-struct ShippedFiles {
-    std::string folder, program, server, readme;
-    FILETIME readmeTime;
-};
-
-const ShippedFiles& Shipped() {
-    static ShippedFiles files;
-    if (!files.folder.empty()) return files;
-    files.folder = ui::MakeFreshFolder(Work() + "input");
-    files.server = ui::CopyProgram(ui::OwnFolder() + "ComServer.dll", files.folder, "tool.dll");
-    files.readme = files.folder + "readme.txt";
-    WriteText(files.readme, "read me\r\n");
-    SYSTEMTIME time = {2001, 2, 6, 3, 4, 5, 6, 0};
-    ::SystemTimeToFileTime(&time, &files.readmeTime);
-    HANDLE handle = ::CreateFileA(files.readme.c_str(), FILE_WRITE_ATTRIBUTES, 0, 0,
-                                  OPEN_EXISTING, 0, 0);
-    ::SetFileTime(handle, &files.readmeTime, &files.readmeTime, &files.readmeTime);
-    ::CloseHandle(handle);
-    ::SetFileAttributesA(files.readme.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
-    return files;
-}
-
-struct Project {
-    std::string name = "Demo";
-    std::string caption = "Demo web site";
-    std::string url = "http://example.test/demo";
-    std::string license = "License terms\r\nSecond line";
-    std::string info = "Read this first.";
-    int mask = 0x80;
-    bool withFiles = true;
-};
-
-// Writes the installer as the builder's Create does and returns its path.
-std::string BuildInstaller(const Project& project, const std::string& exeName,
-                           const char* windowsVersion = "winxp") {
-    const ShippedFiles& files = Shipped();
-    std::string base = exeName.substr(0, exeName.size() - 4);
-    std::string folder = ui::MakeFreshFolder(Work() + base);
-    std::string program = ui::CopyProgram(ui::OwnFolder() + "ShippedProgram.exe", folder,
-                                          project.name + ".exe");
-    WriteText(folder + "license.src", project.license);
-    WriteText(folder + "info.src", project.info);
-
-    PackageBuilder builder;
-    builder.SetProjectName(project.name.c_str());
-    if (project.withFiles) {
-        builder.AddFile(program.c_str());
-        builder.AddFile(files.server.c_str());
-        builder.AddFile(files.readme.c_str());
-    }
-    builder.SetWebCaption(project.caption.c_str());
-    builder.SetWebUrl(project.url.c_str());
-    builder.LoadLicenseText((folder + "license.src").c_str());
-    builder.LoadInfoText((folder + "info.src").c_str());
-    builder.SetTargetOsMask(project.mask);
-    std::string output = folder + "out\\" + exeName;
-    builder.SetOutputPath(output.c_str());
-    BuildResult built = builder.Build();
-    EXPECT_TRUE(built.Succeeded()) << BuildFailureMessage(built).c_str();
-    SetWindowsVersionFor(exeName, windowsVersion);
-    return output;
-}
-
-// One run of an installer and what a user sees of its wizard.
-class Installer {
-public:
-    bool Start(const std::string& path, const std::string& title) {
-        if (!m_process.Start(path)) return false;
-        m_wizard = ui::WaitForTopWindow(m_process.Id(), title.c_str());
-        return m_wizard != 0;
-    }
-    ui::Process& Process() { return m_process; }
-    HWND Wizard() const { return m_wizard; }
-
-    // The page shown: the wizard's visible child dialog.
-    HWND Page() const {
-        HWND shown = 0;
-        for (HWND child = ::GetWindow(m_wizard, GW_CHILD); child;
-             child = ::GetWindow(child, GW_HWNDNEXT))
-            if (ui::ClassName(child) == "#32770" && ui::IsVisible(child)) shown = child;
-        return shown;
-    }
-    std::string PageTitle() const { return ui::ItemText(Page(), 1018); }
-    std::string PageText(int id) const { return ui::ItemText(Page(), id); }
-    HWND PageItem(int id) const { return ui::Item(Page(), id); }
-
-    // Back, Next and Finish as "BNF", "-" where disabled.
-    std::string States() const {
-        std::string s;
-        s += ui::IsEnabled(ui::Item(m_wizard, kBack)) ? 'B' : '-';
-        s += ui::IsEnabled(ui::Item(m_wizard, kNext)) ? 'N' : '-';
-        s += ui::IsEnabled(ui::Item(m_wizard, kFinish)) ? 'F' : '-';
-        return s;
-    }
-
-    // A press whose handler ends without a message box.
-    void Press(int id) { EXPECT_TRUE(ui::ClickAndWait(ui::Item(m_wizard, id))) << id; }
-
-    // A press that brings up a message box: reads it, answers OK.
-    ui::MessageBoxView PressForMessage(int id) {
-        ui::Click(ui::Item(m_wizard, id));
-        ui::MessageBoxView box = {};
-        EXPECT_TRUE(ui::WaitForMessageBox(m_process.Id(), box)) << "no message after " << id;
-        if (box.window) {
-            EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
-        }
-        return box;
-    }
-
-    bool Ends() {
-        DWORD code;
-        return m_process.WaitForExit(ui::kTimeout, &code);
-    }
-
-private:
-    ui::Process m_process;
-    HWND m_wizard = 0;
-};
+using namespace e2e;
 
 const char* const kWelcome = "Welcome to the Demo Setup Wizard.";
 const char* const kLicense = "License agreement";
@@ -198,7 +39,7 @@ const char* const kReady = "Ready to Install";
 class InstallerTest : public ::testing::Test {};
 
 TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
-    Project project;
+    Product project;
     std::string path = BuildInstaller(project, "DemoSetup.exe");
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Demo Setup"));
@@ -264,27 +105,19 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
     const std::string target = "c:\\Program Files\\Demo\\";
     EXPECT_EQ(project.license, ReadText(target + "license.txt"));
     EXPECT_EQ(project.info, ReadText(target + "info.txt"));
-    const ShippedFiles& files = Shipped();
     std::string program, installedProgram;
     ui::ReadFileBytes(Work() + "DemoSetup\\Demo.exe", program);
     ui::ReadFileBytes(target + "Demo.exe", installedProgram);
     EXPECT_TRUE(!program.empty() && program == installedProgram);
-    EXPECT_EQ("read me\r\n", ReadText(target + "readme.txt"));
-    EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
-              ::GetFileAttributesA((target + "readme.txt").c_str()) &
-                  (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    ASSERT_TRUE(::GetFileAttributesExA((target + "readme.txt").c_str(), GetFileExInfoStandard,
-                                       &data));
-    EXPECT_EQ(0, ::CompareFileTime(&files.readmeTime, &data.ftLastWriteTime));
-    EXPECT_EQ(0, ::CompareFileTime(&files.readmeTime, &data.ftCreationTime));
+    ExpectReadmeAsShipped(target);
 
     // Desktop and Start menu chosen, Startup not.
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Demo.lnk"));
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\Demo\\Demo.lnk"));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + "\\Demo.lnk"));
-    // The registration runs on its own; it writes its marker when it has.
-    EXPECT_TRUE(ui::WaitUntil([&] { return Exists(target + "tool.dll.registered"); }));
+    // The registration runs on its own; the server logs it when it has.
+    EXPECT_TRUE(ui::WaitUntil([&] { return !ComServerLine("register " + target + "tool.dll ").empty(); }))
+        << ComServerLog();
 }
 
 // The whole way a product takes: the builder's Create writes the installer from a stored
@@ -338,6 +171,15 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
     // Elevated (as every Wine process is) on Windows 10: the all-users desktop.
     EXPECT_TRUE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Built.lnk"));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Built.lnk"));
+
+    // Removed by its uninstaller, the all-users link with it; installed again by a script.
+    ExpectSilentRun("c:\\Program Files\\Built\\Uninstall.exe", "/S", 0);
+    EXPECT_TRUE(ui::WaitUntil([] { return !Exists("c:\\Program Files\\Built"); }));
+    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Built.lnk"));
+    ExpectSilentRun(output, "/S /D=C:\\Scripted\\Built", 0);
+    ExpectReadmeAsShipped("C:\\Scripted\\Built\\");
+    EXPECT_EQ("Built license", ReadText("C:\\Scripted\\Built\\license.txt"));
+    EXPECT_TRUE(Exists("C:\\Scripted\\Built\\Uninstall.exe"));
 }
 
 // Installers that the command tarnwick wrote on Linux from the demo project, as they are
@@ -406,7 +248,7 @@ TEST_F(InstallerTest, RoutesAroundPagesWithoutText) {
     };
     for (const RoutingCase& c : cases) {
         SCOPED_TRACE(c.exeName);
-        Project project;
+        Product project;
         if (!c.license) project.license.clear();
         if (!c.info) project.info.clear();
         project.withFiles = false;
@@ -483,7 +325,7 @@ TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.exeName);
-        Project project;
+        Product project;
         project.name = "Demo";
         project.mask = c.mask;
         project.withFiles = false;
@@ -511,7 +353,7 @@ TEST_F(InstallerTest, RefusesWindowsVersionsThePackageDoesNotAllow) {
 }
 
 TEST_F(InstallerTest, RunningProgramKeepsTheUserOnWelcome) {
-    Project project;
+    Product project;
     project.name = "Busy";
     std::string path = BuildInstaller(project, "BusySetup.exe");
     // The product's program, running from where the installer was built.
@@ -547,7 +389,7 @@ void GoToDestination(Installer& installer) {
 }
 
 TEST_F(InstallerTest, FolderThatCannotBeMadeStopsFinishUntilCorrected) {
-    Project project;
+    Product project;
     project.name = "Retry";
     std::string path = BuildInstaller(project, "RetrySetup.exe");
     // A file stands where a folder of the path would have to be.
@@ -620,7 +462,7 @@ HWND OpenFolderDialog(Installer& installer) {
 }
 
 TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
-    Project project;
+    Product project;
     project.name = "Browse";
     project.withFiles = false;
     Installer installer;
@@ -641,7 +483,7 @@ TEST_F(InstallerTest, BrowseCancelledEmptiesTheFolderField) {
 // A file the installer cannot write: the completion message says so instead of
 // claiming success, and the rest is installed.
 TEST_F(InstallerTest, CompletionMessageNamesWhatFailed) {
-    Project project;
+    Product project;
     project.name = "Held";
     std::string path = BuildInstaller(project, "HeldSetup.exe");
     std::string target = ui::MakeFreshFolder(Work() + "held");
@@ -671,7 +513,7 @@ TEST_F(InstallerTest, CancelOnAnyPageLeavesNothingBehind) {
     const char* const pages[] = {"Welcome", kLicense, kInfo, kDestination, kTasks, kReady};
     for (int stop = 0; stop < 6; ++stop) {
         SCOPED_TRACE(pages[stop]);
-        Project project;
+        Product project;
         project.name = "Cancel" + std::to_string(stop);
         std::string exeName = project.name + "Setup.exe";
         std::string path = BuildInstaller(project, exeName);
@@ -711,7 +553,7 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.exeName);
-        Project project;
+        Product project;
         project.caption = c.caption;
         project.url = c.url;
         project.withFiles = false;
@@ -803,9 +645,10 @@ TEST_F(InstallerTest, OnWindows64ProgramsGoWhereTheirKindBelongs) {
         EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + link));
         EXPECT_FALSE(Exists(SpecialFolder(CSIDL_PROGRAMS) + "\\" + c.name));
         EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + link));
-        std::string marker = target + "tool.dll.registered";
-        EXPECT_TRUE(ui::WaitUntil([&] { return Exists(marker); }));
-        std::string registrar = Lower(ReadText(marker));
+        std::string registered = "register " + target + "tool.dll ";
+        EXPECT_TRUE(ui::WaitUntil([&] { return !ComServerLine(registered).empty(); }))
+            << ComServerLog();
+        std::string registrar = Lower(ComServerLine(registered));
         EXPECT_NE(std::string::npos, registrar.find(c.registeredBy)) << registrar;
     }
 }
@@ -830,7 +673,7 @@ void PreferNativeDllFor(const std::string& exeName, const char* dll) {
 TEST_F(InstallerTest, PlantedDllsBesideTheInstallerAreNotLoaded) {
     const char* const planted[] = {"comctl32", "uxtheme", "msimg32"};
     RegisterRecordingBrowser();
-    Project project;
+    Product project;
     project.name = "Planted";
     std::string path = BuildInstaller(project, "PlantedSetup.exe");
     std::string downloads = path.substr(0, path.rfind('\\') + 1);
@@ -1029,7 +872,7 @@ TEST_F(InstallerTest, JapaneseNamesInstallUnderAJapaneseSystem) {
 
 // The folder must be a full path that is not a file; otherwise Finish says so and stays.
 TEST_F(InstallerTest, DestinationMustBeAFullPathOfAFolder) {
-    Project project;
+    Product project;
     project.name = "Where";
     std::string path = BuildInstaller(project, "WhereSetup.exe");
     std::string file = ui::MakeFreshFolder(Work() + "where") + "taken";
@@ -1236,6 +1079,7 @@ void InstallUnicodeProject(const std::string& installerPath, const std::string& 
 
     const std::string target = std::string(kUnicodeDestination) + "\\";
     std::vector<std::string> expected(kUnicodeFiles, kUnicodeFiles + 6);
+    expected.push_back("Uninstall.exe");
     expected.push_back("info.txt");
     expected.push_back("license.txt");
     std::sort(expected.begin(), expected.end());
@@ -1254,6 +1098,18 @@ void InstallUnicodeProject(const std::string& installerPath, const std::string& 
         EXPECT_EQ(0, ::CompareFileTime(&input.ftLastWriteTime, &installed.ftLastWriteTime))
             << kUnicodeFiles[i];
     }
+    // Add/Remove Programs lists it by its name.
+    std::wstring key = ui::Widen("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product);
+    WCHAR shown[MAX_PATH] = L"";
+    DWORD size = sizeof shown;
+    bool listed = false;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        size = sizeof shown;
+        listed = listed || ::RegGetValueW(root, key.c_str(), L"DisplayName", RRF_RT_REG_SZ, 0,
+                                          shown, &size) == ERROR_SUCCESS;
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(product, ui::Narrow(shown));
     // The shortcuts carry the product's name: its main program on the desktop, and its
     // folder in the Start menu.
     const std::string link = "\\" + product + ".lnk";

@@ -4,7 +4,7 @@
 
 #include "TestPackage.h"
 #include "tests/text/TestText.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "RunningHelper.h"
 #include "TestPackage.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 /* A library for the COM registration tests. Every process that loads it, and every call
    of its DllRegisterServer (built with TEST_COM_SERVER only), appends a line naming the
-   calling program to "<library path>.log", so a test can tell who loaded and who
+   calling program to "<library path>.log" (DllUnregisterServer likewise), so a test can tell who loaded and who
    registered it. */
 #include <windows.h>
 
@@ -33,6 +33,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 #ifdef TEST_COM_SERVER
 __declspec(dllexport) HRESULT __stdcall DllRegisterServer(void) {
     AppendLine("register");
+    return S_OK;
+}
+
+__declspec(dllexport) HRESULT __stdcall DllUnregisterServer(void) {
+    AppendLine("unregister");
     return S_OK;
 }
 #endif

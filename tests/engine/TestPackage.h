@@ -46,6 +46,8 @@ public:
     explicit ResourcePackage(const Bytes& archive);
     ~ResourcePackage();
     bool IsLoaded() const { return m_module != NULL; }
+    // The library file that carries the package.
+    const std::string& Path() const { return m_path; }
 
 private:
     std::string m_path;

@@ -290,6 +290,9 @@ std::string Check(const MutantRun& run, const std::string& sandbox, const std::v
         if (entry == "inner\\" || entry == inside) continue;
         if (entry.compare(0, inside.size(), inside) != 0) return "written outside: " + entry;
         std::string name = entry.substr(inside.size());
+        // The uninstaller every installation writes beside the files; it is no file of
+        // the package, and its content is the runtime's.
+        if (Lower(name) == "uninstall.exe") continue;
         const Original* original = 0;
         for (const Original& file : expected)
             if (Lower(file.name) == Lower(name)) original = &file;

@@ -70,6 +70,13 @@ const OptionCase kOptionCases[] = {
     {{"build", "--project", "Demo"}, "--store and --project go together"},
     {{"build", "--windows", "xp,me,"}, "unknown Windows versions 'xp,me,' in --windows (give "
         "labels of 95,98,ME,NT35,NT4,2K,XP,2K3,Vista,7,8,8.1,10,11 separated by commas, or a number)"},
+    {{"build", "--jobs", "1"}, 0},
+    {{"build", "--jobs=64"}, 0},
+    {{"build", "--jobs", "0"}, "option '--jobs' needs a number from 1 to 64, not '0'"},
+    {{"build", "--jobs", "65"}, "option '--jobs' needs a number from 1 to 64, not '65'"},
+    {{"build", "--jobs", "-2"}, "option '--jobs' needs a number from 1 to 64, not '-2'"},
+    {{"build", "--jobs", "4x"}, "option '--jobs' needs a number from 1 to 64, not '4x'"},
+    {{"build", "--jobs", ""}, "option '--jobs' needs a number from 1 to 64, not ''"},
 };
 
 TEST(CommandLine, AcceptsTheOptionsAndNamesWhatIsWrong) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/CodePage.h"
-#include "package/MakeSurePathExists.h"
+#include "framework/MakeSurePathExists.h"
 #include "TestFiles.h"
 
 namespace {

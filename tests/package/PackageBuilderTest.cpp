@@ -384,30 +384,72 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 INSTANTIATE_TEST_SUITE_P(Failures, BuildFailureTest, ::testing::ValuesIn(kFailures));
 
-TEST_F(PackageBuilderTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
-    // A stored input of known size shows what the rest of the archive costs; the input
-    // that brings the archive to 9,999,999 bytes fits, one byte more does not.
-    std::string input = m_folder + "big.zip", output = m_folder + "setup.exe";
-    ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(1000, 4)));
-    SetProject(input, output);
+// The capacity holds for any number of workers: a project of deflated inputs over several
+// chunks and a stored one whose size is known; the stored input that brings the archive to
+// 9,999,999 bytes fits, one byte more does not.
+class PackageCapacityTest : public PackageBuilderTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetFiles(const std::vector<std::string>& inputs, const std::string& output) {
+        SetProject(inputs[0], output);
+        for (size_t i = 1; i < inputs.size(); ++i) m_builder.AddFile(inputs[i].c_str());
+        m_builder.SetWorkerCount(GetParam());
+    }
+};
+
+TEST_P(PackageCapacityTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
+    std::string text, output = m_folder + "setup.exe";
+    while (text.size() < 900000) text += "A line of text that deflate shrinks well.\r\n";
+    std::vector<std::string> inputs = {m_folder + "text.txt", m_folder + "noise.bin",
+                                       m_folder + "pad.zip"};
+    std::string noise = testfiles::RandomBytes(700000, 6);
+    ASSERT_TRUE(testfiles::Write(inputs[0], text));
+    ASSERT_TRUE(testfiles::Write(inputs[1], noise));
+    ASSERT_TRUE(testfiles::Write(inputs[2], testfiles::RandomBytes(1000, 4)));
+    SetFiles(inputs, output);
     ASSERT_TRUE(Build());
     std::vector<PackageEntry> entries;
     unsigned size = 0;
     ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
     const size_t largest = 1000 + (PACKAGE_CAPACITY - 1 - size);
 
-    ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(largest, 5)));
+    std::string pad = testfiles::RandomBytes(largest, 5);
+    ASSERT_TRUE(testfiles::Write(inputs[2], pad));
     EXPECT_TRUE(Build());
     ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
     EXPECT_EQ(size, 9999999u);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_TRUE(entries[1].content == text);
+    EXPECT_TRUE(entries[2].content == noise);
+    EXPECT_TRUE(entries[3].content == pad);
     EXPECT_TRUE(g_messages.empty());
 
     // One more byte: the end record no longer fits, after the output was written.
-    ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(largest + 1, 5)));
+    ASSERT_TRUE(testfiles::Write(inputs[2], pad + "x"));
     EXPECT_FALSE(Build());
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0], std::string("Could not finish the package") + kLimit);
     EXPECT_FALSE(testfiles::Exists(output));
 }
+
+TEST_P(PackageCapacityTest, ADeflatedInputBeyondTheCapacityStopsTheBuildInsideIt) {
+    // Random bytes do not shrink: the archive fills up inside the second input's chunks,
+    // while later chunks are still being compressed.
+    std::string output = m_folder + "setup.exe";
+    std::vector<std::string> inputs = {m_folder + "small.txt", m_folder + "noise.bin",
+                                       m_folder + "after.txt"};
+    ASSERT_TRUE(testfiles::Write(inputs[0], "small"));
+    ASSERT_TRUE(testfiles::Write(inputs[1], testfiles::RandomBytes(PACKAGE_CAPACITY + 1000, 7)));
+    ASSERT_TRUE(testfiles::Write(inputs[2], "after"));
+    SetFiles(inputs, output);
+    EXPECT_FALSE(Build());
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "Could not add input file " + inputs[1] + kLimit);
+    EXPECT_FALSE(testfiles::Exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, PackageCapacityTest, ::testing::Values(1u, 2u, 8u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return std::to_string(info.param) + "Workers";
+                         });
 
 }  // namespace

@@ -56,16 +56,4 @@ std::string Read(const std::string& path) {
 
 bool Exists(const std::string& path) { return _access(path.c_str(), 0) == 0; }
 
-std::string RandomBytes(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    unsigned state = seed * 2654435761u + 1;
-    for (size_t i = 0; i < size; ++i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        bytes[i] = (char)(state >> 24);
-    }
-    return bytes;
-}
-
 }  // namespace testfiles

@@ -47,6 +47,24 @@ INPUTS = [
     (".hidden.dat", b"\x00hidden\x00" * 100, 1609459200 + 43, 1609459200 + 4 * DAY + 7),
     ("empty.txt", b"", 1690848000 + 55, 1690848000 + DAY + 11),
 ]
+
+
+def chunked_inputs():
+    """Inputs that the builder compresses in chunks of 256 KB: one byte, exactly one chunk,
+    and random bytes over three chunks in which a match crosses the first cut (the bytes
+    around it repeat bytes from 20,000 before)."""
+    chunk = 256 * 1024
+    text = b"".join(b"line %d of a text that is long enough to span chunks\r\n" % i
+                    for i in range(chunk // 40))
+    crossing = bytearray(os.urandom(2 * chunk + 999))
+    crossing[chunk - 300:chunk + 300] = crossing[chunk - 20300:chunk - 19700]
+    base = 1700000000
+    return [("one.txt", b"1", base + 61, base + DAY + 13),
+            ("chunk.txt", text[:chunk], base + 67, base + DAY + 17),
+            ("crossing.bin", bytes(crossing), base + 71, base + DAY + 19)]
+
+
+INPUTS += chunked_inputs()
 LICENSE = b"License line 1\r\nLicense line 2\r\n\x00not part of the text"
 # Windows-1252 bytes, not UTF-8: the builder reads them in the ANSI code page, and a text
 # beyond ASCII puts the whole package in UTF-8, with bit 11 on every entry.

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "RunningHelper.h"
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "package/TargetOsMask.h"
-#include "runtime/install/WinVer.h"
+#include "runtime/system/WinVer.h"
 #include "tests/text/TestText.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "runtime/install/WinVer.h"
+#include "runtime/system/WinVer.h"
 #include "tests/text/TestText.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/install/ProcessFinder.h"
+#include "runtime/system/ProcessFinder.h"
 
 ProcessFinder g_processFinder;
 

@@ -1,4 +1,4 @@
-#include "runtime/install/WinVer.h"
+#include "runtime/system/WinVer.h"
 
 #include "package/TargetOsMask.h"
 

@@ -1,0 +1,287 @@
+#include "EntryCompressor.h"
+
+#include <stdlib.h>
+#include <zlib.h>
+#include <new>
+
+#include "DeflateChunk.h"
+#include "Workers.h"
+
+namespace {
+
+// One chunk of one entry.
+struct Job {
+    int entry;
+    uint64_t offset;
+    uint32_t length;
+    uint32_t dictionary;   // bytes before the chunk that are read with it
+    bool first, last;
+};
+
+struct Outcome {
+    bool done;
+    CompressionResult result;
+    uint32_t crc;
+    unsigned char* input;      // the dictionary and the chunk as read
+    unsigned char* deflated;   // unused for a stored entry, whose chunk goes out as read
+    uint32_t deflatedLength;
+    bool text;
+};
+
+// Blocks of DEFLATE_BLOCK_SIZE bytes, kept for the next chunk when one is done with them:
+// fresh memory costs a page fault for every page, and that costs more than the copies.
+class BlockPool : NonCopyable {
+public:
+    BlockPool() : m_free(0) {}
+    ~BlockPool() {
+        while (m_free) {
+            Block* block = m_free;
+            m_free = block->next;
+            free(block);
+        }
+    }
+    unsigned char* Take() {
+        m_mutex.Lock();
+        Block* block = m_free;
+        if (block) m_free = block->next;
+        m_mutex.Unlock();
+        return block ? (unsigned char*)block : (unsigned char*)malloc(DEFLATE_BLOCK_SIZE);
+    }
+    void Give(unsigned char* bytes) {
+        if (!bytes) return;
+        Block* block = (Block*)bytes;
+        m_mutex.Lock();
+        block->next = m_free;
+        m_free = block;
+        m_mutex.Unlock();
+    }
+    bool Ready() const { return m_mutex.Ready(); }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    Mutex m_mutex;
+    Block* m_free;
+};
+
+// Chunks held per worker: about one being compressed and one finished, waiting its turn.
+const unsigned kChunksInFlightPerWorker = 2;
+
+// What the workers share with the calling thread while they run.
+struct Coordination {
+    Coordination(unsigned workers)
+        : slots(workers * kChunksInFlightPerWorker), progress(0), next(0), stopped(false) {}
+    bool Ready() const { return mutex.Ready() && slots.Ready() && progress.Ready(); }
+
+    Mutex mutex;
+    Semaphore slots;      // chunks that may still be taken while the oldest waits its turn
+    Semaphore progress;   // posted once for every chunk finished
+    size_t next;          // under mutex, as are the outcomes' done flags
+    bool stopped;
+};
+
+class Compression {
+public:
+    Compression(const CompressionEntry* entries, EntrySource* source, CompressedEntrySink* sink)
+        : m_entries(entries), m_source(source), m_sink(sink), m_jobs(0), m_outcomes(0),
+          m_jobCount(0), m_shared(0), m_entryCrc(0) {}
+    ~Compression();
+
+    bool Plan(int count);
+    CompressionResult Run(unsigned workers, int* failedEntry);
+
+private:
+    static void Work(void* self) { ((Compression*)self)->Work(); }
+    void Work();
+    void RunJob(size_t job, ChunkDeflater* deflater);
+    void WaitFor(size_t job);
+    CompressionResult Deliver(size_t job);
+    void Release(size_t job);
+
+    const CompressionEntry* m_entries;
+    EntrySource* m_source;
+    CompressedEntrySink* m_sink;
+    Job* m_jobs;
+    Outcome* m_outcomes;
+    size_t m_jobCount;
+    Coordination* m_shared;   // 0 when everything runs on the calling thread
+    BlockPool m_blocks;
+    uint32_t m_entryCrc;      // of the entry being handed on
+};
+
+Compression::~Compression() {
+    if (m_outcomes)
+        for (size_t i = 0; i < m_jobCount; ++i) Release(i);
+    free(m_jobs);
+    free(m_outcomes);
+}
+
+bool Compression::Plan(int count) {
+    size_t jobs = 0;
+    for (int e = 0; e < count; ++e) {
+        uint64_t size = m_entries[e].readable ? m_entries[e].size : 0;
+        jobs += size == 0 ? 1 : (size_t)((size - 1) / DEFLATE_CHUNK_SIZE + 1);
+    }
+    m_jobs = (Job*)malloc((jobs + 1) * sizeof(Job));
+    m_outcomes = (Outcome*)calloc(jobs + 1, sizeof(Outcome));
+    if (!m_jobs || !m_outcomes || !m_blocks.Ready()) return false;
+    m_jobCount = jobs;
+    Job* job = m_jobs;
+    for (int e = 0; e < count; ++e) {
+        uint64_t size = m_entries[e].readable ? m_entries[e].size : 0;
+        uint64_t offset = 0;
+        do {
+            uint64_t rest = size - offset;
+            job->entry = e;
+            job->offset = offset;
+            job->length = rest < DEFLATE_CHUNK_SIZE ? (uint32_t)rest : (uint32_t)DEFLATE_CHUNK_SIZE;
+            job->dictionary = m_entries[e].stored ? 0
+                            : offset < DEFLATE_WINDOW ? (uint32_t)offset : (uint32_t)DEFLATE_WINDOW;
+            job->first = offset == 0;
+            offset += job->length;
+            job->last = offset == size;
+            ++job;
+        } while (offset < size);
+    }
+    return true;
+}
+
+CompressionResult Compression::Run(unsigned workers, int* failedEntry) {
+    if (workers > COMPRESSION_MOST_WORKERS) workers = COMPRESSION_MOST_WORKERS;
+    if (workers > m_jobCount) workers = (unsigned)m_jobCount;
+    Coordination shared(workers >= 1 ? workers : 1);
+    WorkerThread threads[COMPRESSION_MOST_WORKERS];
+    unsigned started = 0;
+    // Even one worker runs on a thread of its own, when there is more than one chunk: this
+    // thread meanwhile writes what is done.
+    if (workers >= 1 && m_jobCount > 1 && shared.Ready()) {
+        m_shared = &shared;
+        while (started < workers && threads[started].Start(Work, this)) ++started;
+        // Without a single thread of its own the work runs here.
+        if (started == 0) m_shared = 0;
+    }
+
+    ChunkDeflater* deflater = 0;   // this thread's own, when it compresses
+    if (!m_shared) deflater = new (std::nothrow) ChunkDeflater;
+    CompressionResult result = COMPRESSION_OK;
+    for (size_t j = 0; j < m_jobCount && result == COMPRESSION_OK; ++j) {
+        if (m_shared) WaitFor(j);
+        else RunJob(j, deflater);
+        result = Deliver(j);
+        if (result != COMPRESSION_OK) *failedEntry = m_jobs[j].entry;
+        Release(j);
+        if (m_shared) m_shared->slots.Post();
+    }
+
+    if (m_shared) {
+        m_shared->mutex.Lock();
+        m_shared->stopped = true;
+        m_shared->mutex.Unlock();
+        // Wakes the workers that wait for a slot; each passes one on as it leaves.
+        m_shared->slots.Post(started);
+        for (unsigned i = 0; i < started; ++i) threads[i].Join();
+        m_shared = 0;
+    }
+    delete deflater;
+    return result;
+}
+
+void Compression::Work() {
+    ChunkDeflater deflater;
+    for (;;) {
+        m_shared->slots.Wait();
+        m_shared->mutex.Lock();
+        size_t job = m_shared->next;
+        bool leave = m_shared->stopped || job == m_jobCount;
+        if (!leave) ++m_shared->next;
+        m_shared->mutex.Unlock();
+        if (leave) {
+            m_shared->slots.Post();
+            return;
+        }
+        RunJob(job, &deflater);
+        m_shared->mutex.Lock();
+        m_outcomes[job].done = true;
+        m_shared->mutex.Unlock();
+        m_shared->progress.Post();
+    }
+}
+
+void Compression::WaitFor(size_t job) {
+    // Every finished chunk posts once, so a wait ends at the latest when this one is done.
+    for (;;) {
+        m_shared->mutex.Lock();
+        bool done = m_outcomes[job].done;
+        m_shared->mutex.Unlock();
+        if (done) return;
+        m_shared->progress.Wait();
+    }
+}
+
+void Compression::RunJob(size_t index, ChunkDeflater* deflater) {
+    const Job& job = m_jobs[index];
+    const CompressionEntry& entry = m_entries[job.entry];
+    Outcome& out = m_outcomes[index];
+    if (!entry.readable) {
+        out.result = COMPRESSION_CANNOT_READ;
+        return;
+    }
+    out.input = m_blocks.Take();
+    if (!entry.stored) out.deflated = m_blocks.Take();
+    if (!out.input || (!entry.stored && !out.deflated)) {
+        out.result = COMPRESSION_NO_MEMORY;
+        return;
+    }
+    uint32_t total = job.dictionary + job.length;
+    if (total && !m_source->Read(job.entry, job.offset - job.dictionary, out.input, total)) {
+        out.result = COMPRESSION_CANNOT_READ;
+        return;
+    }
+    const unsigned char* data = out.input + job.dictionary;
+    out.crc = (uint32_t)crc32(0, data, job.length);
+    if (entry.stored) return;
+    if (!deflater || !deflater->Deflate(data, job.dictionary, job.length, job.last, out.deflated,
+                                        &out.deflatedLength, &out.text)) {
+        out.result = COMPRESSION_NO_MEMORY;
+        return;
+    }
+    // The deflated bytes are all that is still needed.
+    m_blocks.Give(out.input);
+    out.input = 0;
+}
+
+CompressionResult Compression::Deliver(size_t index) {
+    const Job& job = m_jobs[index];
+    const CompressionEntry& entry = m_entries[job.entry];
+    const Outcome& out = m_outcomes[index];
+    if (out.result != COMPRESSION_OK) return out.result;
+    if (job.first && !m_sink->BeginEntry(job.entry, !entry.stored && out.text))
+        return COMPRESSION_STOPPED;
+    const unsigned char* bytes = entry.stored ? out.input : out.deflated;
+    uint32_t length = entry.stored ? job.length : out.deflatedLength;
+    if (length && !m_sink->WriteEntry(bytes, length)) return COMPRESSION_STOPPED;
+    m_entryCrc = job.first ? out.crc : (uint32_t)crc32_combine(m_entryCrc, out.crc, job.length);
+    if (job.last && !m_sink->EndEntry(m_entryCrc, entry.size)) return COMPRESSION_STOPPED;
+    return COMPRESSION_OK;
+}
+
+void Compression::Release(size_t index) {
+    Outcome& out = m_outcomes[index];
+    m_blocks.Give(out.input);
+    m_blocks.Give(out.deflated);
+    out.input = 0;
+    out.deflated = 0;
+}
+
+}  // namespace
+
+CompressionResult CompressEntries(const CompressionEntry* entries, int count, unsigned workers,
+                                  EntrySource* source, CompressedEntrySink* sink,
+                                  int* failedEntry) {
+    *failedEntry = -1;
+    if (count <= 0) return COMPRESSION_OK;
+    Compression compression(entries, source, sink);
+    if (!compression.Plan(count)) return COMPRESSION_NO_MEMORY;
+    return compression.Run(workers, failedEntry);
+}

@@ -1,0 +1,120 @@
+#include "Removal.h"
+
+#include <windows.h>
+
+#include "framework/Scoped.h"
+
+#include "runtime/install/Installation.h"
+#include "runtime/system/ProcessFinder.h"
+#include "runtime/install/UninstallRegistration.h"
+
+namespace {
+
+enum { REGISTRATION_WAIT_MS = 60000 };
+
+const char* RemovalFailure(DWORD error) {
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "in use, not removed";
+    case ERROR_ACCESS_DENIED: return "access denied, not removed";
+    default: return "could not be removed";
+    }
+}
+
+// Runs the registration program of the server's kind on it, by its full path as the
+// installation did, and waits for it: its file is removed next, and the program must
+// still find it. A file that is gone, or no longer a server, has nothing to undo.
+bool Unregister(const String& server) {
+    String program, command;
+    if (!ServerCommand(server, "/u /s", program, command)) return true;
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!::CreateProcessW(program.c_str(), command.GetBuffer(0), 0, 0, FALSE, 0, 0, 0,
+                          &startup, &process))
+        return false;
+    ScopedHandle thread(process.hThread), running(process.hProcess);
+    DWORD exitCode = 1;
+    if (::WaitForSingleObject(running, REGISTRATION_WAIT_MS) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(running, &exitCode);
+    return exitCode == 0;
+}
+
+void Failed(const String& item, const char* reason, InstallReport& report, InstallLog& log) {
+    report.Add(item, reason);
+    log.Line("Failed: ", item, ": ", reason);
+}
+
+// A missing file counts as removed: the user may have deleted it first. A folder goes
+// only when empty, and keeping it is no failure.
+void Remove(char kind, const String& item, InstallReport& report, InstallLog& log) {
+    if (kind == RECORD_MENU_FOLDER) {
+        if (::RemoveDirectoryW(item.c_str())) log.Line("Removed folder: ", item);
+        return;
+    }
+    ::SetFileAttributesW(item.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DWORD error = ::DeleteFileW(item.c_str()) ? 0 : ::GetLastError();
+    if (error && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        Failed(item, RemovalFailure(error), report, log);
+    else
+        log.Line("Removed: ", item);
+}
+
+}  // namespace
+
+bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& finder) {
+    RecordReader reader(record);
+    char kind;
+    String item;
+    while (reader.Next(kind, item)) {
+        int dot = item.ReverseFind('.');
+        if (kind != RECORD_FILE || dot < 0 || !item.Mid(dot).EqualsNoCase(".exe")) continue;
+        DWORD id = 0;
+        ScopedHandle process(finder.FindProcess(item.Mid(item.ReverseFind('\\') + 1), &id));
+        if (process.IsSet()) return true;
+    }
+    return false;
+}
+
+void RemoveInstallation(const UninstallRecord& record, InstallReport& report, InstallLog& log) {
+    char kind;
+    String item;
+    RecordReader servers(record);
+    while (servers.Next(kind, item)) {
+        if (kind != RECORD_SERVER) continue;
+        if (Unregister(item)) log.Line("Unregistered server: ", item);
+        else Failed(item, "its registration could not be undone", report, log);
+    }
+    // The files and shortcuts, then the Start-menu folder, which may go once they have.
+    RecordReader items(record);
+    while (items.Next(kind, item))
+        if (kind == RECORD_FILE || kind == RECORD_SHORTCUT) Remove(kind, item, report, log);
+    RecordReader folders(record);
+    while (folders.Next(kind, item))
+        if (kind == RECORD_MENU_FOLDER) Remove(kind, item, report, log);
+
+    // Under either root, as the installation could write it; the key goes only while it
+    // names this installation's folder.
+    String product = record.Find(RECORD_PRODUCT);
+    String folder = record.Find(RECORD_DESTINATION);
+    String key = UninstallKeyPath(product);
+    if (UnregisterUninstaller(HKEY_LOCAL_MACHINE, product, folder)
+        && UnregisterUninstaller(HKEY_CURRENT_USER, product, folder))
+        log.Line("No uninstall key left: ", key);
+    else
+        Failed(key, "could not be removed", report, log);
+}
+
+bool HoldsOnly(const String& folder, const String& fileName) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    bool only = true;
+    do {
+        String name(found.cFileName);
+        if (name != "." && name != ".." && !name.EqualsNoCase(fileName)) only = false;
+    } while (only && ::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return only;
+}
