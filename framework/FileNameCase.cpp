@@ -14,7 +14,7 @@ const CaseRun kRuns[] = {
 
 }  // namespace
 
-WideChar FileNameUpperCase(WideChar unit) {
+WideChar UnicodeFileNameUpperCase(WideChar unit) {
     unsigned c = (unsigned)unit & 0xFFFF;
     // The last run that starts at or before c.
     int low = 0, high = (int)(sizeof kRuns / sizeof kRuns[0]) - 1, found = -1;

@@ -43,7 +43,11 @@ public:
     bool operator==(const char* utf8) const { return *this == String(utf8); }
     bool operator!=(const char* utf8) const { return !(*this == utf8); }
     // Equal as Windows compares file names: each unit upper-cased (FileNameCase.h).
-    bool EqualsNoCase(const String& other) const;
+    bool EqualsNoCase(const String& other) const {
+        return EqualNoCase(c_str(), m_length, other.c_str(), other.m_length);
+    }
+    static bool EqualNoCase(const WideChar* left, int leftLength, const WideChar* right,
+                            int rightLength);
 
     // Position of the last occurrence of c, or -1.
     int ReverseFind(WideChar c) const;

@@ -7,18 +7,21 @@ bool InstallLog::Open(const String& path) {
     return IsOpen();
 }
 
-void InstallLog::Write(const String& text) {
-    Utf8Text bytes(text);
+void InstallLog::Piece::WriteTo(HANDLE file) const {
     DWORD written;
-    if (bytes.Length()) ::WriteFile(m_file, bytes.c_str(), (DWORD)bytes.Length(), &written, 0);
+    if (m_narrow) {
+        ::WriteFile(file, m_narrow, (DWORD)lstrlenA(m_narrow), &written, 0);
+    } else if (m_wide) {
+        Utf8Text bytes(*m_wide);
+        ::WriteFile(file, bytes.c_str(), (DWORD)bytes.Length(), &written, 0);
+    }
 }
 
-void InstallLog::Line(const String& text, const String& more, const String& end,
-                      const String& last) {
+void InstallLog::Line(Piece text, Piece more, Piece end, Piece last) {
     if (!IsOpen()) return;
-    Write(text);
-    Write(more);
-    Write(end);
-    Write(last);
-    Write("\r\n");
+    text.WriteTo(m_file);
+    more.WriteTo(m_file);
+    end.WriteTo(m_file);
+    last.WriteTo(m_file);
+    Piece("\r\n").WriteTo(m_file);
 }

@@ -16,11 +16,21 @@ public:
     bool IsOpen() const { return m_file.IsSet(); }
 
     // One line: the pieces joined as they are.
-    void Line(const String& text, const String& more = String(), const String& end = String(),
-              const String& last = String());
+    // A piece of a line, narrow (ASCII or UTF-8, written as it is) or wide, taken by
+    // pointer: a line needs no copies of its pieces.
+    class Piece {
+    public:
+        Piece() : m_narrow(0), m_wide(0) {}
+        Piece(const char* text) : m_narrow(text), m_wide(0) {}
+        Piece(const String& text) : m_narrow(0), m_wide(&text) {}
+        void WriteTo(HANDLE file) const;
+    private:
+        const char* m_narrow;
+        const String* m_wide;
+    };
+    void Line(Piece text, Piece more = Piece(), Piece end = Piece(), Piece last = Piece());
 
 private:
-    void Write(const String& text);
 
     ScopedHandle m_file;
 };

@@ -129,10 +129,10 @@ HANDLE ProcessFinder::FindInSystemInformation(const String& imageName, DWORD* pr
     const char* at = (const char*)buffer;
     for (;;) {
         const SystemProcessRecord* record = (const SystemProcessRecord*)at;
-        String name = "Idle";
-        if (record->imageName && record->imageNameLength)
-            name = String(record->imageName, record->imageNameLength / 2);
-        if (name.EqualsNoCase(imageName)) {
+        // The first record, the idle process, has no name.
+        int length = record->imageName ? record->imageNameLength / 2 : 0;
+        if (length && String::EqualNoCase(record->imageName, length, imageName.c_str(),
+                                          imageName.Length())) {
             process = OpenFoundProcess((DWORD)(ULONG_PTR)record->uniqueProcessId, processId);
             break;
         }

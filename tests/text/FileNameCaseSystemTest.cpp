@@ -17,7 +17,9 @@ TEST(FileNameCaseSystemTest, AgreesWithTheSystemsUpcaseOnEveryUnit) {
     int differences = 0;
     for (unsigned c = 0; c <= 0xFFFF; ++c) {
         WCHAR system = upcase((WCHAR)c);
-        WideChar ours = FileNameUpperCase((WideChar)c);
+        WideChar ours = UnicodeFileNameUpperCase((WideChar)c);
+        // And the comparison of names in this build is the system's own.
+        EXPECT_EQ((unsigned)system, (unsigned)FileNameUpperCase((WideChar)c));
         if (system != ours && ++differences <= 10)
             ADD_FAILURE() << std::hex << "U+" << c << ": system U+" << (unsigned)system
                           << ", table U+" << (unsigned)ours;

@@ -51,10 +51,10 @@ const CaseCase kCases[] = {
 
 TEST(FileNameCaseTest, UpperCasesEveryScriptAsWindowsComparesNames) {
     for (const CaseCase& c : kCases) {
-        EXPECT_EQ((unsigned)FileNameUpperCase((WideChar)c.lower), c.upper)
+        EXPECT_EQ((unsigned)UnicodeFileNameUpperCase((WideChar)c.lower), c.upper)
             << c.script << " U+" << std::hex << c.lower;
         // An uppercase letter is its own uppercase.
-        EXPECT_EQ((unsigned)FileNameUpperCase((WideChar)c.upper), c.upper) << c.script;
+        EXPECT_EQ((unsigned)UnicodeFileNameUpperCase((WideChar)c.upper), c.upper) << c.script;
     }
 }
 
@@ -63,8 +63,8 @@ TEST(FileNameCaseTest, NeverMapsTwoUppercaseUnitsTogether) {
     // whole plane, its first and last runs included.
     int mapped = 0;
     for (unsigned c = 0; c <= 0xFFFF; ++c) {
-        WideChar upper = FileNameUpperCase((WideChar)c);
-        ASSERT_EQ(FileNameUpperCase(upper), upper) << std::hex << c;
+        WideChar upper = UnicodeFileNameUpperCase((WideChar)c);
+        ASSERT_EQ(UnicodeFileNameUpperCase(upper), upper) << std::hex << c;
         if (upper != (WideChar)c) ++mapped;
     }
     EXPECT_GT(mapped, 1000);

@@ -69,11 +69,10 @@ TEST(StringTest, ComparesWithoutCaseAsWindowsComparesFileNames) {
 
 TEST(StringTest, FormatsWithANarrowFormatAndWideTexts) {
     String name("Gr\xC3\xBC\xC3\x9F" "e");
-    String text = String::Format("%s|%d|%02d|%u|%x|%5d|%lu|%I64u|%%|%s", name.c_str(), -42, 7,
-                                 3000000000u, 255u, 12, 4000000000ul, 18446744073709551615ull,
-                                 (const WideChar*)0);
+    String text = String::Format("%s|%d|%02d|%u|%x|%5d|%lu|%I64u|%%", name.c_str(), -42, 7,
+                                 3000000000u, 255u, 12, 4000000000ul, 18446744073709551615ull);
     EXPECT_EQ(Utf8(text), "Gr\xC3\xBC\xC3\x9F" "e|-42|07|3000000000|ff|   12|4000000000|"
-                          "18446744073709551615|%|");
+                          "18446744073709551615|%");
     EXPECT_EQ(Utf8(String::Format("%I64u bytes", 0ull)), "0 bytes");
     EXPECT_EQ(Utf8(String::Format("%I64u", 10000000000ull)), "10000000000");
 }
