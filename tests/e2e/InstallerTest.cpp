@@ -120,6 +120,19 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
         << ComServerLog();
 }
 
+// Presses the builder's Create, expects its success message for that many files, and
+// closes the builder.
+void CreateAndClose(ui::Process& builder, HWND dialog, const std::string& output, int files) {
+    ui::Click(ui::Item(dialog, IDC_CREATE));
+    ui::MessageBoxView box = {};
+    ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
+    EXPECT_EQ(output + " successfully created from " + std::to_string(files) + " files.",
+              box.text);
+    EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+    ui::Click(ui::Item(dialog, IDCANCEL));
+    EXPECT_TRUE(builder.WaitForExit());
+}
+
 // The whole way a product takes: the builder's Create writes the installer from a stored
 // project, and the installer it wrote installs.
 TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
@@ -143,13 +156,7 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ASSERT_TRUE(dialog);
         // The stored project allows XP; the author ticks Windows 10 as well.
         ASSERT_TRUE(ui::ClickAndWait(ui::Item(dialog, IDC_VERSION_10)));
-        ui::Click(ui::Item(dialog, IDC_CREATE));
-        ui::MessageBoxView box = {};
-        ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
-        EXPECT_EQ(output + " successfully created from 2 files.", box.text);
-        EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
-        ui::Click(ui::Item(dialog, IDCANCEL));
-        EXPECT_TRUE(builder.WaitForExit());
+        CreateAndClose(builder, dialog, output, 2);
     }
     EXPECT_NE(std::string::npos, ReadText(folder + "CreateSetup.ini").find("winver=8320\r\n"));
     SetWindowsVersionFor("BuiltSetup.exe", "win10");
@@ -1149,13 +1156,7 @@ TEST_F(InstallerTest, UnicodeProjectBuiltByTheBuilderInstallsUnderItsNames) {
         ui::SetText(ui::Item(dialog, IDC_INFO), inputs + "japanese.txt");
         ui::SetText(ui::Item(dialog, IDC_OUTPUT), output);
         ASSERT_TRUE(ui::ClickAndWait(ui::Item(dialog, IDC_VERSION_XP)));
-        ui::Click(ui::Item(dialog, IDC_CREATE));
-        ui::MessageBoxView box = {};
-        ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
-        EXPECT_EQ(output + " successfully created from 6 files.", box.text);
-        EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
-        ui::Click(ui::Item(dialog, IDCANCEL));
-        EXPECT_TRUE(builder.WaitForExit());
+        CreateAndClose(builder, dialog, output, 6);
     }
     // The store holds a name outside the code page, so it is UTF-16 with its mark, and
     // reads back as written.
