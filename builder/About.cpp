@@ -8,6 +8,6 @@ bool CAbout::OnInitDialog() {
     Dialog::OnInitDialog();
     // A bare name: the platform looks in the builder's own folder first. A builder
     // renamed to something else shows no version.
-    m_version.SetText(FileVersionLine("Tarnwick.exe").c_str());
+    m_version.SetText(FileVersionLine("Tarnwick.exe"));
     return true;
 }

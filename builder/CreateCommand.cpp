@@ -25,7 +25,7 @@ void CreateSetupDialog::OnCreateSetup() {
     ProjectStore store = Store();
     bool stored = store.WriteProject(name, project);
     BuildResult built = m_builder.Build();
-    if (!built.Succeeded()) ShowMessage(BuildFailureMessage(built).c_str());
+    if (!built.Succeeded()) ShowMessage(BuildFailureMessage(built));
     stored = store.WriteLastProject(name) && stored;
     if (!stored) ReportStoreWriteFailure("the project was not saved");
 

@@ -29,7 +29,7 @@ const CreateSetupDialog::VersionBox CreateSetupDialog::kVersionBoxes[VERSION_BOX
 
 CreateSetupDialog::CreateSetupDialog(HWND parent)
     : Dialog(IDD, parent),
-      m_icon(::LoadIconA(GetResourceModule(), MAKEINTRESOURCEA(IDI_BUILDER))) {}
+      m_icon(::LoadIconW(GetResourceModule(), MAKEINTRESOURCEW(IDI_BUILDER))) {}
 
 void CreateSetupDialog::DoDataExchange(DataExchange& dx) {
     dx.Control(IDC_FILE_LIST, m_fileList);
@@ -94,8 +94,8 @@ bool CreateSetupDialog::OnInitDialog() {
     store.ListProjects(names);
     int selected = -1;
     for (int i = 0; i < names.Count(); ++i) {
-        int index = m_projectBox.AddString(names[i].c_str());
-        if (names[i] == last.c_str()) selected = index;
+        int index = m_projectBox.AddString(names[i]);
+        if (names[i] == last) selected = index;
     }
     if (selected >= 0) m_projectBox.SetCurSel(selected);
     // Focus goes to the first control in tab order, the file list.
@@ -143,7 +143,7 @@ bool CreateSetupDialog::CheckProjectToStore(const String& name) const {
     return true;
 }
 
-void CreateSetupDialog::ReportStoreWriteFailure(const char* consequence) const {
+void CreateSetupDialog::ReportStoreWriteFailure(const String& consequence) const {
     ShowMessage(String::Format("The project store %s could not be written, so %s.",
-                               m_storePath.c_str(), consequence).c_str());
+                               m_storePath.c_str(), consequence.c_str()));
 }

@@ -47,7 +47,7 @@ private:
     // False, after telling the author, when there is no project to store: an empty file
     // list, or a name the store cannot keep apart (empty, or its own section's name).
     bool CheckProjectToStore(const String& name) const;
-    void ReportStoreWriteFailure(const char* consequence) const;
+    void ReportStoreWriteFailure(const String& consequence) const;
     // What Create and Save project store: the file list and the fields as they stand,
     // with the given output path.
     void GatherProject(const String& outputPath, Project& project) const;

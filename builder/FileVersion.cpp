@@ -25,15 +25,15 @@ String FormatFileVersion(DWORD versionMs, DWORD versionLs) {
                           (int)LOWORD(versionMs), (int)HIWORD(versionLs), (int)LOWORD(versionLs));
 }
 
-String FileVersionLine(const char* fileName) {
+String FileVersionLine(const String& fileName) {
     DWORD handle = 0;
-    DWORD size = ::GetFileVersionInfoSizeA(fileName, &handle);
+    DWORD size = ::GetFileVersionInfoSizeW(fileName.c_str(), &handle);
     if (size == 0) return String();
     unsigned char* block = new unsigned char[size];
     if (!block) return String();
     String line;
     DWORD versionMs, versionLs;
-    if (::GetFileVersionInfoA(fileName, 0, size, block) &&
+    if (::GetFileVersionInfoW(fileName.c_str(), 0, size, block) &&
         ReadFileVersion(block, size, versionMs, versionLs))
         line = FormatFileVersion(versionMs, versionLs);
     delete[] block;

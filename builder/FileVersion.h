@@ -14,4 +14,4 @@ String FormatFileVersion(DWORD versionMs, DWORD versionLs);
 
 // The version line of the named file, found as a library of that bare name would be;
 // empty when the file or its version information is missing.
-String FileVersionLine(const char* fileName);
+String FileVersionLine(const String& fileName);

@@ -18,26 +18,26 @@ void CreateSetupDialog::LoadProject(const String& name) {
     Project project;
     Store().ReadProject(name, project);
     m_fileList.ResetContent();
-    for (int i = 0; i < project.files.Count(); ++i) m_fileList.AddString(project.files[i].c_str());
+    for (int i = 0; i < project.files.Count(); ++i) m_fileList.AddString(project.files[i]);
     UpdateFileListExtent();
-    m_outputEdit.SetText(project.outputPath.c_str());
+    m_outputEdit.SetText(project.outputPath);
     SetTargetOsMask(project.targetOsMask);
-    m_captionEdit.SetText(project.webCaption.c_str());
-    m_urlEdit.SetText(project.webUrl.c_str());
-    m_licenseEdit.SetText(project.licensePath.c_str());
-    m_infoEdit.SetText(project.infoPath.c_str());
+    m_captionEdit.SetText(project.webCaption);
+    m_urlEdit.SetText(project.webUrl);
+    m_licenseEdit.SetText(project.licensePath);
+    m_infoEdit.SetText(project.infoPath);
 }
 
 void CreateSetupDialog::UpdateFileListExtent() {
     WindowDC dc(m_fileList.GetSafeHwnd());
     SelectedObject font(dc, m_fileList.GetFont());
-    TEXTMETRICA metrics;
-    ::GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics;
+    ::GetTextMetricsW(dc, &metrics);
     int widest = 0;
     for (int i = 0, count = m_fileList.GetCount(); i < count; ++i) {
         String text = m_fileList.GetText(i);
         SIZE size = {0, 0};
-        ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &size);
+        ::GetTextExtentPoint32W(dc, text.c_str(), text.Length(), &size);
         int width = size.cx + metrics.tmAveCharWidth;
         if (width > widest) widest = width;
     }
@@ -76,7 +76,7 @@ void CreateSetupDialog::OnDeleteProject() {
     }
     String name = m_projectBox.GetLBText(selected);
     String question = String::Format("Are you sure you want to delete the %s project?", name.c_str());
-    if (ShowMessage(question.c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (ShowMessage(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
     // A project the store still holds stays listed.
     if (!Store().RemoveProject(name)) {
         ReportStoreWriteFailure("the project was not deleted");
@@ -90,7 +90,7 @@ void CreateSetupDialog::OnAddFiles() {
     static String s_lastAddedPath;
 
     UpdateData(true);
-    FileDialog dialog(true, s_lastAddedPath.c_str(), OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+    FileDialog dialog(true, s_lastAddedPath, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
                       kAddFilter, m_hWnd);
     if (dialog.DoModal() == IDOK) {
         m_fileList.SetSel(-1, false);
@@ -104,7 +104,7 @@ void CreateSetupDialog::OnAddFiles() {
                 int dot = path.ReverseFind('.');
                 m_outputPath = (dot >= 0 ? path.Left(dot) : path) + ".exe";
             }
-            m_fileList.SetSel(m_fileList.AddString(path.c_str()), true);
+            m_fileList.SetSel(m_fileList.AddString(path), true);
         }
         UpdateData(false);
         m_fileList.SetFocus();
@@ -125,7 +125,7 @@ void CreateSetupDialog::OnDeleteFiles() {
 
 void CreateSetupDialog::BrowseForFile(bool openDialog, DWORD flags, String& path, Edit& field) {
     UpdateData(true);
-    FileDialog dialog(openDialog, path.c_str(), flags, kBrowseFilter, m_hWnd);
+    FileDialog dialog(openDialog, path, flags, kBrowseFilter, m_hWnd);
     if (dialog.DoModal() != IDOK) return;
     path = dialog.GetPathName();
     UpdateData(false);

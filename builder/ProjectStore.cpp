@@ -1,8 +1,6 @@
 // Reading the project store, on every system the builder and the command run on.
 #include "ProjectStore.h"
 
-#include <string.h>
-
 #include "ProfileReader.h"
 #include "StoreKeys.h"
 
@@ -22,25 +20,25 @@ void ProjectStore::ListProjects(StringList& names) const {
     names.Clear();
     for (int i = 0; i < sections.Count(); ++i) {
         if (sections[i].IsEmpty()) break;   // an empty name ends the walk
-        if (strcmp(sections[i].c_str(), kConfigSection) == 0) continue;  // byte for byte
+        if (sections[i] == kConfigSection) continue;  // exactly, not without regard to case
         names.Add(sections[i]);
     }
 }
 
 void ProjectStore::ReadProject(const String& name, Project& project) const {
-    const char* section = name.c_str();
+    const String& section = name;
     project.name = name;
     project.files.Clear();
     // The first missing or empty file key ends the list.
     for (int n = 1;; ++n) {
-        String path = ReadProfileString(m_path, section, FileKey(n).c_str(), "", kPathSize);
+        String path = ReadProfileString(m_path, section, FileKey(n), "", kPathSize);
         if (path.IsEmpty()) break;
         project.files.Add(path);
     }
     project.outputPath = ReadProfileString(m_path, section, kOutputKey, "", kPathSize);
     project.targetOsMask = ReadProfileInt(m_path, section, kTargetOsKey, 0);
-    String defaultCaption = String::Format("%s web site", section);
-    project.webCaption = ReadProfileString(m_path, section, kCaptionKey, defaultCaption.c_str(),
+    String defaultCaption = String::Format("%s web site", section.c_str());
+    project.webCaption = ReadProfileString(m_path, section, kCaptionKey, defaultCaption,
                                            kTextSize);
     project.webUrl = ReadProfileString(m_path, section, kUrlKey, kDefaultUrl, kTextSize);
     project.licensePath = ReadProfileString(m_path, section, kLicenseKey, "", kTextSize);
@@ -51,6 +49,6 @@ bool ProjectStore::HasProject(const String& name) const {
     StringList sections;
     ReadProfileSectionNames(m_path, kSectionListSize, sections);
     for (int i = 0; i < sections.Count(); ++i)
-        if (sections[i].EqualsNoCase(name.c_str())) return true;
+        if (sections[i].EqualsNoCase(name)) return true;
     return false;
 }

@@ -6,7 +6,10 @@
 // The project store CreateSetup.ini beside the builder: one section per project and the
 // section CONFIG, whose key "last" names the project created last. Every call goes to the
 // platform's profile functions at once; nothing is cached. Writes return false when the
-// platform could not write the file (the caller reports it).
+// platform could not write the file (the caller reports it). A store stays in the ANSI
+// code page while all it holds fits there (an older builder's store keeps its bytes) and
+// becomes UTF-16 with a byte-order mark from the first text that does not
+// (StoreEncoding.h).
 class ProjectStore {
 public:
     // Name of the store's own section; never a project.
@@ -41,7 +44,9 @@ public:
     bool HasProject(const String& name) const;
 
 private:
-    bool WriteString(const char* section, const char* key, const char* value) const;
+    bool WriteString(const String& section, const String& key, const String& value) const;
+    // An ANSI store takes a text outside its code page only once it is UTF-16.
+    bool MakeRoomFor(const String& text) const;
 
     String m_path;
 };

@@ -6,6 +6,7 @@
 #include "BuilderVersion.h"
 #include "builder/BuildMessages.h"
 #include "builder/ProjectStore.h"
+#include "package/InputFile.h"
 #include "package/PackageBuilder.h"
 #include "package/Project.h"
 #include "package/TargetOsMask.h"
@@ -37,9 +38,9 @@ String FromStore(const String& folder, const String& path) {
 }
 
 bool IsReadable(const String& path) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file) fclose(file);
-    return file != 0;
+    InputFile file;
+    InputFileInfo info;
+    return file.Open(path, info);
 }
 
 bool ReadStoredProject(const CommandOptions& options, Project& project, String& error) {
@@ -93,9 +94,9 @@ bool ParseEpoch(const char* text, uint32_t& epoch) {
 class FileLines : public BuildProgress {
 public:
     explicit FileLines(Console& console) : m_console(console) {}
-    void FileAdded(const char* path, const char* entryName, uint64_t size) {
+    void FileAdded(const String& path, const String& entryName, uint64_t size) {
         // A package holds less than 10,000,000 bytes, so every size fits.
-        m_console.Out(String::Format("added %s as %s (%u bytes)", path, entryName,
+        m_console.Out(String::Format("added %s as %s (%u bytes)", path.c_str(), entryName.c_str(),
                                      (unsigned)size));
     }
 private:

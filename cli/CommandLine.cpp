@@ -47,8 +47,9 @@ static bool ParseLabels(const char* text, int& mask) {
     const char* at = text;
     for (;;) {
         const char* comma = strchr(at, ',');
-        String label = comma ? String(at, (int)(comma - at)) : String(at);
-        unsigned bit = OsBitOfBoxLabel(label.c_str());
+        String label;
+        if (!String::FromUtf8(at, comma ? (int)(comma - at) : (int)strlen(at), label)) return false;
+        unsigned bit = OsBitOfBoxLabel(label);
         if (!bit) return false;
         mask |= (int)bit;
         if (!comma) return true;
@@ -56,7 +57,9 @@ static bool ParseLabels(const char* text, int& mask) {
     }
 }
 
-bool ParseWindowsList(const char* text, int& mask) {
+bool ParseWindowsList(const String& list, int& mask) {
+    Utf8Text bytes(list);
+    const char* text = bytes.c_str();
     if (ParseLabels(text, mask)) return true;
     char* end = 0;
     if (text[0] < '0' || text[0] > '9') return false;
@@ -103,17 +106,18 @@ bool Apply(const String& name, const String& value, CommandOptions& options, Str
     else if (name == "--help") options.help = true;
     else if (name == "--version") options.version = true;
     else if (name == "--jobs") {
-        const char* text = value.c_str();
+        Utf8Text digits(value);
+        const char* text = digits.c_str();
         char* end = 0;
         unsigned long jobs = text[0] >= '1' && text[0] <= '9' ? strtoul(text, &end, 10) : 0;
         if (!jobs || *end || jobs > COMPRESSION_MOST_WORKERS) {
             error = String::Format("option '--jobs' needs a number from 1 to %u, not '%s'",
-                                   (unsigned)COMPRESSION_MOST_WORKERS, text);
+                                   (unsigned)COMPRESSION_MOST_WORKERS, value.c_str());
             return false;
         }
         options.jobs = (unsigned)jobs;
     } else if (name == "--windows") {
-        if (!ParseWindowsList(value.c_str(), options.windows)) {
+        if (!ParseWindowsList(value, options.windows)) {
             error = "unknown Windows versions '" + value + "' in --windows (give labels of "
                     "95,98,ME,NT35,NT4,2K,XP,2K3,Vista,7,8,8.1,10,11 separated by commas, or a number)";
             return false;
@@ -128,7 +132,13 @@ bool Apply(const String& name, const String& value, CommandOptions& options, Str
 bool ParseCommandLine(int argc, const char* const* argv, CommandOptions& options, String& error) {
     bool command = false;
     for (int i = 0; i < argc; ++i) {
-        String argument = argv[i];
+        // File names reach the package as the file system gives them: text that is not
+        // UTF-8 would have to be guessed at.
+        String argument;
+        if (!String::FromUtf8(argv[i], (int)strlen(argv[i]), argument)) {
+            error = "argument '" + String(argv[i]) + "' is not valid UTF-8";
+            return false;
+        }
         if (argument.Length() < 2 || argument[0] != '-' || argument[1] != '-') {
             if (!command && argument == "build") { command = true; continue; }
             error = "unexpected argument '" + argument + "'; try 'tarnwick --help'";
@@ -147,7 +157,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandOptions& options
         String value;
         if (option->kind == VALUE) {
             if (equals >= 0) value = argument.Mid(equals + 1);
-            else if (i + 1 < argc) value = argv[++i];
+            else if (i + 1 < argc) {
+                if (!String::FromUtf8(argv[i + 1], (int)strlen(argv[i + 1]), value)) {
+                    error = "the value of '" + name + "', '" + String(argv[i + 1])
+                          + "', is not valid UTF-8";
+                    return false;
+                }
+                ++i;
+            }
             else {
                 error = "option '" + name + "' needs a value";
                 return false;

@@ -30,13 +30,14 @@ private:
     CommandOptions& operator=(const CommandOptions&);
 };
 
-// Reads the arguments after the program name. False with the reason in `error` when they
+// Reads the arguments after the program name, each in UTF-8 (on Windows the wide command
+// line converted); an argument that is not valid UTF-8 is bad usage. False with the reason in `error` when they
 // are not a valid use of the command.
 bool ParseCommandLine(int argc, const char* const* argv, CommandOptions& options, String& error);
 
 // The mask of a --windows value: box labels separated by commas (case-insensitive), or
 // the bits as a decimal or 0x-hexadecimal number. False for anything else.
-bool ParseWindowsList(const char* text, int& mask);
+bool ParseWindowsList(const String& text, int& mask);
 
 // The text of --help.
 const char* UsageText();

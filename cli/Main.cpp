@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "Arguments.h"
 #include "BuildCommand.h"
 
 namespace {
@@ -12,7 +13,7 @@ public:
     void Err(const String& line) { Write(stderr, line); }
 private:
     static void Write(FILE* stream, const String& line) {
-        fputs(line.c_str(), stream);
+        fputs(Utf8Text(line).c_str(), stream);
         if (line.IsEmpty() || line[line.Length() - 1] != '\n') fputc('\n', stream);
         fflush(stream);
     }
@@ -22,5 +23,7 @@ private:
 
 int main(int argc, char** argv) {
     StandardStreams console;
-    return RunCommand(argc - 1, argv + 1, getenv("SOURCE_DATE_EPOCH"), console);
+    int count = 0;
+    const char* const* arguments = Utf8Arguments(argc, argv, &count);
+    return RunCommand(count, arguments, getenv("SOURCE_DATE_EPOCH"), console);
 }

@@ -23,9 +23,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!app->InitInstance()) return app->GetExitCode();
 
     MSG msg;
-    while (::GetMessageA(&msg, 0, 0, 0) > 0) {
+    while (::GetMessageW(&msg, 0, 0, 0) > 0) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     return (int)msg.wParam;
 }

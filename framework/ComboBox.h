@@ -6,7 +6,9 @@ class ComboBox : public Window {
 public:
     int GetCount() const { return (int)Send(CB_GETCOUNT); }
     String GetLBText(int index) const;
-    int AddString(const char* text) const { return (int)Send(CB_ADDSTRING, 0, (LPARAM)text); }
+    int AddString(const String& text) const {
+        return (int)Send(CB_ADDSTRING, 0, (LPARAM)text.c_str());
+    }
     void DeleteString(int index) const { Send(CB_DELETESTRING, index); }
     // CB_ERR (-1) when no entry is selected.
     int GetCurSel() const { return (int)Send(CB_GETCURSEL); }

@@ -10,7 +10,7 @@ void DataExchange::Control(int id, Window& control) {
 void DataExchange::Text(int id, String& value) {
     HWND control = m_dialog.GetItem(id);
     if (m_saveAndValidate) value = GetWindowString(control);
-    else ::SetWindowTextA(control, value.c_str());
+    else ::SetWindowTextW(control, value.c_str());
 }
 
 Dialog::Dialog(int templateId, HWND parent)
@@ -22,7 +22,7 @@ Dialog::~Dialog() {
 
 INT_PTR Dialog::DoModal() {
     m_modal = true;
-    INT_PTR result = ::DialogBoxParamA(GetResourceModule(), MAKEINTRESOURCEA(m_templateId),
+    INT_PTR result = ::DialogBoxParamW(GetResourceModule(), MAKEINTRESOURCEW(m_templateId),
                                        m_parent, DialogProc, (LPARAM)this);
     m_modal = false;
     return result;
@@ -31,7 +31,7 @@ INT_PTR Dialog::DoModal() {
 bool Dialog::Create(int templateId, HWND parent) {
     m_templateId = templateId;
     m_parent = parent;
-    HWND hWnd = ::CreateDialogParamA(GetResourceModule(), MAKEINTRESOURCEA(templateId),
+    HWND hWnd = ::CreateDialogParamW(GetResourceModule(), MAKEINTRESOURCEW(templateId),
                                      parent, DialogProc, (LPARAM)this);
     return hWnd != 0;
 }
@@ -106,16 +106,16 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     if (message == WM_INITDIALOG) {
         dialog = (Dialog*)lParam;
         dialog->m_hWnd = hWnd;
-        ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, (LONG_PTR)dialog);
+        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, (LONG_PTR)dialog);
     } else {
-        dialog = (Dialog*)::GetWindowLongPtrA(hWnd, GWLP_USERDATA);
+        dialog = (Dialog*)::GetWindowLongPtrW(hWnd, GWLP_USERDATA);
     }
     if (!dialog) return FALSE;
 
     bool handled = false;
     INT_PTR result = dialog->HandleMessage(message, wParam, lParam, handled);
     if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
         dialog->m_hWnd = 0;
     }
     if (!handled) return FALSE;
@@ -127,6 +127,6 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     case WM_QUERYDRAGICON: case WM_COMPAREITEM: case WM_VKEYTOITEM: case WM_CHARTOITEM:
         return result;
     }
-    ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, result);
+    ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, result);
     return TRUE;
 }

@@ -2,40 +2,42 @@
 
 #include <commctrl.h>
 
+#include "framework/WideChar.h"
+
 namespace {
 
 // Not in the headers for the systems this program still starts on.
 const DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 
 typedef BOOL(WINAPI* SetDefaultDllDirectoriesFunction)(DWORD);
-typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCSTR);
+typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCWSTR);
 typedef BOOL(WINAPI* InitCommonControlsExFunction)(const INITCOMMONCONTROLSEX*);
 
 // Drawing helpers of the visual styles and of the common controls: neither is a known DLL.
 // comctl32 itself is not among them: a full path would bypass Common Controls 6.
-const char* const kPreloaded[] = {"uxtheme.dll", "msimg32.dll"};
+const WideChar* const kPreloaded[] = {L"uxtheme.dll", L"msimg32.dll"};
 
-void LoadFromSystemFolder(const char* name) {
-    char path[MAX_PATH];
-    UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
-    if (length == 0 || length + 1 + lstrlenA(name) >= MAX_PATH) return;
+void LoadFromSystemFolder(const WideChar* name) {
+    WideChar path[MAX_PATH];
+    UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length + 1 + lstrlenW(name) >= MAX_PATH) return;
     path[length] = '\\';
-    lstrcpyA(path + length + 1, name);
+    lstrcpyW(path + length + 1, name);
     // Kept loaded for the life of the process; a system without it goes on without.
-    ::LoadLibraryA(path);
+    ::LoadLibraryW(path);
 }
 
 }  // namespace
 
 void RestrictDllSearchToSystemFolder() {
-    HMODULE kernel32 = ::GetModuleHandleA("kernel32.dll");
+    HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
     if (!kernel32) return;
     SetDefaultDllDirectoriesFunction setDefault = (SetDefaultDllDirectoriesFunction)
         ::GetProcAddress(kernel32, "SetDefaultDllDirectories");
     if (!setDefault || !setDefault(kSearchSystem32)) {
         SetDllDirectoryFunction setDirectory =
-            (SetDllDirectoryFunction)::GetProcAddress(kernel32, "SetDllDirectoryA");
-        if (setDirectory) setDirectory("");
+            (SetDllDirectoryFunction)::GetProcAddress(kernel32, "SetDllDirectoryW");
+        if (setDirectory) setDirectory(L"");
     }
     for (unsigned i = 0; i < sizeof kPreloaded / sizeof kPreloaded[0]; ++i)
         LoadFromSystemFolder(kPreloaded[i]);
@@ -44,7 +46,7 @@ void RestrictDllSearchToSystemFolder() {
 void InitCommonControlsFromSystem() {
     // A bare name, so that the activation context of the manifest can redirect it to
     // Common Controls 6; the restricted search keeps it out of the program's folder.
-    HMODULE comctl32 = ::LoadLibraryA("comctl32.dll");
+    HMODULE comctl32 = ::LoadLibraryW(L"comctl32.dll");
     if (!comctl32) return;
     InitCommonControlsExFunction init =
         (InitCommonControlsExFunction)::GetProcAddress(comctl32, "InitCommonControlsEx");

@@ -12,7 +12,7 @@
 // as a cancelled dialog, as the platform itself reports it on Windows.
 class FileDialog : private NonCopyable {
 public:
-    FileDialog(bool openDialog, const char* initialFileName, DWORD flags, const char* filter,
+    FileDialog(bool openDialog, const String& initialFileName, DWORD flags, const String& filter,
                HWND parent = 0);
     ~FileDialog();
 
@@ -33,7 +33,7 @@ private:
     bool ResultFits() const;
 
     bool m_openDialog;
-    char* m_fileName;
+    WideChar* m_fileName;
     String m_filter;
-    OPENFILENAMEA m_ofn;
+    OPENFILENAMEW m_ofn;
 };

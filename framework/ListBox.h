@@ -8,7 +8,9 @@ public:
     int GetCount() const { return (int)Send(LB_GETCOUNT); }
     String GetText(int index) const;
     // Index of the new entry (its sorted place in a sorted list), or a negative value.
-    int AddString(const char* text) const { return (int)Send(LB_ADDSTRING, 0, (LPARAM)text); }
+    int AddString(const String& text) const {
+        return (int)Send(LB_ADDSTRING, 0, (LPARAM)text.c_str());
+    }
     void DeleteString(int index) const { Send(LB_DELETESTRING, index); }
     void ResetContent() const { Send(LB_RESETCONTENT); }
 

@@ -1,28 +1,25 @@
 #include "MessageBox.h"
 
-#include <string.h>
+#include "ModulePath.h"
 
 static MessageSink s_sink = 0;
 
 void SetMessageSink(MessageSink sink) { s_sink = sink; }
 
-void GetModuleTitle(char* title, int size) {
-    char path[MAX_PATH];
-    DWORD length = ::GetModuleFileNameA(0, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) path[0] = 0;
-    const char* name = path;
-    for (const char* p = path; *p; p = ::CharNextA(p))
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-    lstrcpynA(title, name, size);
-    char* dot = strrchr(title, '.');
-    if (dot && dot != title) *dot = 0;
+String GetModuleTitle() {
+    String path = GetModulePath(0);
+    int last = -1;
+    for (int i = 0; i < path.Length(); ++i)
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') last = i;
+    String title = path.Mid(last + 1);
+    int dot = title.ReverseFind('.');
+    return dot > 0 ? title.Left(dot) : title;
 }
 
-int ShowMessage(const char* text, UINT type) {
+int ShowMessage(const String& text, UINT type) {
     if ((type & MB_ICONMASK) == 0) type |= MB_ICONEXCLAMATION;
-    char title[MAX_PATH];
-    GetModuleTitle(title, MAX_PATH);
-    if (s_sink) return s_sink(text, title, type);
+    String title = GetModuleTitle();
+    if (s_sink) return s_sink(text.c_str(), title.c_str(), type);
     // Owned by the active window of this thread, so that the box is modal to it.
-    return ::MessageBoxA(::GetActiveWindow(), text, title, type);
+    return ::MessageBoxW(::GetActiveWindow(), text.c_str(), title.c_str(), type);
 }

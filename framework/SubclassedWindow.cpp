@@ -2,8 +2,8 @@
 
 // Window properties that lead from a window to its wrapper and to the procedure the
 // window had before.
-static const char kWrapperProperty[] = "Tarnwick.Wrapper";
-static const char kOriginalProperty[] = "Tarnwick.OriginalProc";
+static const WideChar kWrapperProperty[] = L"Tarnwick.Wrapper";
+static const WideChar kOriginalProperty[] = L"Tarnwick.OriginalProc";
 
 SubclassedWindow::SubclassedWindow() : m_originalProc(0) {}
 
@@ -12,21 +12,21 @@ SubclassedWindow::~SubclassedWindow() { Detach(); }
 void SubclassedWindow::Attach(HWND hWnd) {
     if (m_originalProc || !hWnd) return;
     m_hWnd = hWnd;
-    ::SetPropA(hWnd, kWrapperProperty, (HANDLE)this);
-    m_originalProc = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)SubclassProc);
-    ::SetPropA(hWnd, kOriginalProperty, (HANDLE)m_originalProc);
+    ::SetPropW(hWnd, kWrapperProperty, (HANDLE)this);
+    m_originalProc = (WNDPROC)::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)SubclassProc);
+    ::SetPropW(hWnd, kOriginalProperty, (HANDLE)m_originalProc);
     PreSubclassWindow();
 }
 
 void SubclassedWindow::Detach() {
     if (!m_originalProc) return;
     if (::IsWindow(m_hWnd)) {
-        ::RemovePropA(m_hWnd, kWrapperProperty);
+        ::RemovePropW(m_hWnd, kWrapperProperty);
         // When another procedure was put in front of ours, ours must stay in the chain;
         // without a wrapper it only passes messages on.
-        if ((WNDPROC)::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC) == SubclassProc) {
-            ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_originalProc);
-            ::RemovePropA(m_hWnd, kOriginalProperty);
+        if ((WNDPROC)::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC) == SubclassProc) {
+            ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_originalProc);
+            ::RemovePropW(m_hWnd, kOriginalProperty);
         }
     }
     m_originalProc = 0;
@@ -35,7 +35,7 @@ void SubclassedWindow::Detach() {
 
 void SubclassedWindow::ModifyStyle(DWORD remove, DWORD add) const {
     DWORD style = (GetStyle() & ~remove) | add;
-    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)style);
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (LONG_PTR)style);
 }
 
 LRESULT SubclassedWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -43,17 +43,17 @@ LRESULT SubclassedWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT SubclassedWindow::DefaultWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::CallWindowProcA(m_originalProc, m_hWnd, message, wParam, lParam);
+    return ::CallWindowProcW(m_originalProc, m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SubclassedWindow::SubclassProc(HWND hWnd, UINT message, WPARAM wParam,
                                                 LPARAM lParam) {
-    SubclassedWindow* self = (SubclassedWindow*)::GetPropA(hWnd, kWrapperProperty);
+    SubclassedWindow* self = (SubclassedWindow*)::GetPropW(hWnd, kWrapperProperty);
     if (!self) {
-        WNDPROC original = (WNDPROC)::GetPropA(hWnd, kOriginalProperty);
-        if (message == WM_NCDESTROY) ::RemovePropA(hWnd, kOriginalProperty);
-        return original ? ::CallWindowProcA(original, hWnd, message, wParam, lParam)
-                        : ::DefWindowProcA(hWnd, message, wParam, lParam);
+        WNDPROC original = (WNDPROC)::GetPropW(hWnd, kOriginalProperty);
+        if (message == WM_NCDESTROY) ::RemovePropW(hWnd, kOriginalProperty);
+        return original ? ::CallWindowProcW(original, hWnd, message, wParam, lParam)
+                        : ::DefWindowProcW(hWnd, message, wParam, lParam);
     }
     LRESULT result = self->WindowProc(message, wParam, lParam);
     // The window's last message: from here on the wrapper holds no window.

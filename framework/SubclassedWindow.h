@@ -15,7 +15,7 @@ public:
     // Gives the window its own procedure back; the window itself stays.
     void Detach();
 
-    DWORD GetStyle() const { return (DWORD)::GetWindowLongPtrA(m_hWnd, GWL_STYLE); }
+    DWORD GetStyle() const { return (DWORD)::GetWindowLongPtrW(m_hWnd, GWL_STYLE); }
     void ModifyStyle(DWORD remove, DWORD add) const;
 
 protected:

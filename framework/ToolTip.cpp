@@ -4,9 +4,9 @@
 
 // The record layout every comctl32 version accepts (the newest one adds a field that
 // version 5 refuses).
-static void InitToolInfo(TOOLINFOA& info, HWND window, UINT id) {
+static void InitToolInfo(TOOLINFOW& info, HWND window, UINT id) {
     ZeroMemory(&info, sizeof info);
-    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
     info.hwnd = window;
     info.uId = id;
 }
@@ -14,9 +14,9 @@ static void InitToolInfo(TOOLINFOA& info, HWND window, UINT id) {
 bool ToolTip::Create(HWND owner, DWORD style) {
     // A tooltip goes with its owner; a wrapper may outlive it and make a new one.
     if (m_hWnd && ::IsWindow(m_hWnd)) return true;
-    m_hWnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, 0, WS_POPUP | style, CW_USEDEFAULT,
+    m_hWnd = ::CreateWindowExW(0, TOOLTIPS_CLASSW, 0, WS_POPUP | style, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, 0,
-                               ::GetModuleHandleA(0), 0);
+                               ::GetModuleHandleW(0), 0);
     return m_hWnd != 0;
 }
 
@@ -25,26 +25,26 @@ void ToolTip::Destroy() {
     m_hWnd = 0;
 }
 
-bool ToolTip::AddTool(HWND window, UINT id, const RECT& rect, const char* text) const {
-    TOOLINFOA info;
+bool ToolTip::AddTool(HWND window, UINT id, const RECT& rect, const String& text) const {
+    TOOLINFOW info;
     InitToolInfo(info, window, id);
     info.rect = rect;
-    info.lpszText = (LPSTR)text;
-    return Send(TTM_ADDTOOLA, 0, (LPARAM)&info) != 0;
+    info.lpszText = (LPWSTR)text.c_str();
+    return Send(TTM_ADDTOOLW, 0, (LPARAM)&info) != 0;
 }
 
 void ToolTip::SetToolRect(HWND window, UINT id, const RECT& rect) const {
-    TOOLINFOA info;
+    TOOLINFOW info;
     InitToolInfo(info, window, id);
     info.rect = rect;
-    Send(TTM_NEWTOOLRECTA, 0, (LPARAM)&info);
+    Send(TTM_NEWTOOLRECTW, 0, (LPARAM)&info);
 }
 
-void ToolTip::UpdateTipText(HWND window, UINT id, const char* text) const {
-    TOOLINFOA info;
+void ToolTip::UpdateTipText(HWND window, UINT id, const String& text) const {
+    TOOLINFOW info;
     InitToolInfo(info, window, id);
-    info.lpszText = (LPSTR)text;
-    Send(TTM_UPDATETIPTEXTA, 0, (LPARAM)&info);
+    info.lpszText = (LPWSTR)text.c_str();
+    Send(TTM_UPDATETIPTEXTW, 0, (LPARAM)&info);
 }
 
 void ToolTip::RelayEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {

@@ -11,9 +11,9 @@ public:
     bool Create(HWND owner, DWORD style = 0);
     void Destroy();
 
-    bool AddTool(HWND window, UINT id, const RECT& rect, const char* text) const;
+    bool AddTool(HWND window, UINT id, const RECT& rect, const String& text) const;
     void SetToolRect(HWND window, UINT id, const RECT& rect) const;
-    void UpdateTipText(HWND window, UINT id, const char* text) const;
+    void UpdateTipText(HWND window, UINT id, const String& text) const;
     // Passes a mouse message of the tool's window on, so that the tooltip sees the
     // mouse rest over a tool.
     void RelayEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const;

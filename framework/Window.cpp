@@ -2,11 +2,11 @@
 
 String GetWindowString(HWND hWnd) {
     String text;
-    int length = ::GetWindowTextLengthA(hWnd);
+    int length = ::GetWindowTextLengthW(hWnd);
     if (length <= 0) return text;
-    char* buffer = text.GetBuffer(length);
+    WideChar* buffer = text.GetBuffer(length);
     if (!buffer) return text;
-    int copied = ::GetWindowTextA(hWnd, buffer, length + 1);
+    int copied = ::GetWindowTextW(hWnd, buffer, length + 1);
     text.ReleaseBuffer(copied > 0 ? copied : 0);
     return text;
 }

@@ -18,18 +18,18 @@ public:
     virtual void Attach(HWND hWnd) { m_hWnd = hWnd; }
 
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
-        return ::SendMessageA(m_hWnd, message, wParam, lParam);
+        return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
 
     String GetText() const;
-    void SetText(const char* text) const { ::SetWindowTextA(m_hWnd, text); }
+    void SetText(const String& text) const { ::SetWindowTextW(m_hWnd, text.c_str()); }
     void Enable(bool enable) const { ::EnableWindow(m_hWnd, enable ? TRUE : FALSE); }
     void Show(int command) const { ::ShowWindow(m_hWnd, command); }
     void SetFocus() const { ::SetFocus(m_hWnd); }
     void Invalidate(bool erase = true) const { ::InvalidateRect(m_hWnd, 0, erase ? TRUE : FALSE); }
     HWND GetItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
     String GetItemText(int id) const;
-    void SetItemText(int id, const char* text) const { ::SetDlgItemTextA(m_hWnd, id, text); }
+    void SetItemText(int id, const String& text) const { ::SetDlgItemTextW(m_hWnd, id, text.c_str()); }
     void EnableItem(int id, bool enable) const { ::EnableWindow(GetItem(id), enable ? TRUE : FALSE); }
 
 protected:

@@ -10,6 +10,7 @@
 #include "EntryCompressor.h"
 #include "InputFile.h"
 #include "PackageFormat.h"
+#include "PackageText.h"
 #include "Workers.h"
 
 namespace {
@@ -102,7 +103,7 @@ void ArchiveWriter::ClampTimes(uint32_t latest) {
     m_latest = latest;
 }
 
-ArchiveResult ArchiveWriter::AddFromMemory(const char* name, const void* bytes, unsigned length) {
+ArchiveResult ArchiveWriter::AddFromMemory(const String& name, const void* bytes, unsigned length) {
     ArchiveResult result = Refusal(name);
     if (result != ARCHIVE_OK) return result;
     EntryInfo info;
@@ -115,7 +116,8 @@ ArchiveResult ArchiveWriter::AddFromMemory(const char* name, const void* bytes, 
     return result;
 }
 
-ArchiveResult ArchiveWriter::AddFromFile(const char* name, const char* path, uint64_t* size) {
+ArchiveResult ArchiveWriter::AddFromFile(const String& name, const String& path,
+                                         uint64_t* size) {
     ArchiveInput input = {name, path};
     int failed = 0;
     uint64_t added = 0;
@@ -255,14 +257,14 @@ void ArchiveWriter::Close() {
     delete this;
 }
 
-ArchiveResult ArchiveWriter::Refusal(const char* name) const {
+ArchiveResult ArchiveWriter::Refusal(const String& name) const {
     if (!Accepting()) return ARCHIVE_FAILED;
-    size_t length = strlen(name);
-    if (length == 0 || length >= 260) return ARCHIVE_BAD_NAME;
+    if (name.IsEmpty() || name.Length() >= 260) return ARCHIVE_BAD_NAME;
+    if (EncodePackageText(name.c_str(), name.Length(), m_utf8, 0, 0) < 0) return ARCHIVE_BAD_NAME;
     return ARCHIVE_OK;
 }
 
-ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info, bool raw,
+ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& info, bool raw,
                                         bool text) {
     // Info-ZIP's extended timestamp: the local header carries all three times, the central
     // directory the modification time; the flag byte 7 says all three were recorded.
@@ -283,10 +285,15 @@ ArchiveResult ArchiveWriter::BeginEntry(const char* name, const EntryInfo& info,
     // minizip derives the flags from the level: 8 gives 0x0002, and a stored entry, given
     // level 0, gets none.
     bool stored = IsStoredEntryName(name);
-    int status = zipOpenNewFileInZip4(m_zip, name, &fields, localExtra, sizeof(localExtra),
+    int length = EncodePackageText(name.c_str(), name.Length(), m_utf8, 0, 0);
+    char encoded[260 * 3 + 1];
+    if (length < 0 || length >= (int)sizeof(encoded)) return Failure();
+    EncodePackageText(name.c_str(), name.Length(), m_utf8, encoded, length);
+    encoded[length] = 0;
+    int status = zipOpenNewFileInZip4(m_zip, encoded, &fields, localExtra, sizeof(localExtra),
         centralExtra, sizeof(centralExtra), 0, stored ? 0 : Z_DEFLATED,
         stored ? 0 : PACKAGE_COMPRESSION_LEVEL, raw, -MAX_WBITS, DEF_MEM_LEVEL,
-        Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, 0);
+        Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, m_utf8 ? ZIP_FLAG_UTF8 : 0);
     return status == ZIP_OK ? ARCHIVE_OK : Failure();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "framework/String.h"
+
 struct InputFileInfo;
 
 // The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
@@ -9,7 +11,7 @@ struct InputFileInfo;
 // are added in order; every operation says what failed as a value.
 enum ArchiveResult {
     ARCHIVE_OK,
-    ARCHIVE_BAD_NAME,      // empty, or 260 bytes and longer
+    ARCHIVE_BAD_NAME,      // empty, 260 characters and longer, or not in the archive's form
     ARCHIVE_CANNOT_READ,   // the input file could not be opened or read
     ARCHIVE_FULL,          // the archive would have reached its capacity
     ARCHIVE_FAILED,        // no memory, finished already, or broken by an earlier failure
@@ -17,8 +19,8 @@ enum ArchiveResult {
 
 // One input file of AddFromFiles: the entry's name and the file's path.
 struct ArchiveInput {
-    const char* name;
-    const char* path;
+    String name;
+    String path;
 };
 
 // The memory area behind minizip's file-access callbacks.
@@ -42,12 +44,15 @@ public:
     // No recorded time lies after `latest`, and an input's access and creation times are
     // recorded as its modification time, since reading a file changes its access time.
     void ClampTimes(uint32_t latest);
+    // Names in UTF-8 with bit 11 on every entry added from now on; without it, names
+    // must be ASCII (PackageText.h).
+    void SetUtf8Names(bool utf8) { m_utf8 = utf8; }
 
     // Append one entry. After a failed write every later addition fails too, since the
     // entry it broke off leaves the archive damaged. *size, when given, receives the
     // number of bytes the entry holds.
-    ArchiveResult AddFromMemory(const char* name, const void* bytes, unsigned length);
-    ArchiveResult AddFromFile(const char* name, const char* path, uint64_t* size = 0);
+    ArchiveResult AddFromMemory(const String& name, const void* bytes, unsigned length);
+    ArchiveResult AddFromFile(const String& name, const String& path, uint64_t* size = 0);
     // Appends one entry per input, in order, each with the whole content of its file: the
     // files are compressed by `workers` threads at once (DeflateChunk.h), and the entries
     // are the same whatever their number. Stops at the first input that fails, in input
@@ -68,18 +73,19 @@ private:
     class FileEntries;
 
     ArchiveWriter()
-        : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false), m_latest(0) {}
+        : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false),
+          m_latest(0), m_utf8(false) {}
     ~ArchiveWriter() {}
     ArchiveWriter(const ArchiveWriter&);
     ArchiveWriter& operator=(const ArchiveWriter&);
 
     bool Accepting() const { return m_zip && !m_broken; }
-    ArchiveResult Refusal(const char* name) const;
+    ArchiveResult Refusal(const String& name) const;
     uint32_t Clamp(uint32_t time) const { return m_clamped && time > m_latest ? m_latest : time; }
     // The fields of a file's entry, from what the input file reported.
     void FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const;
     // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
-    ArchiveResult BeginEntry(const char* name, const EntryInfo& info, bool raw, bool text);
+    ArchiveResult BeginEntry(const String& name, const EntryInfo& info, bool raw, bool text);
     ArchiveResult Write(const void* bytes, unsigned length);
     ArchiveResult EndEntry();
     ArchiveResult EndRawEntry(uint32_t crc, uint32_t size);
@@ -92,4 +98,5 @@ private:
     uint32_t m_time;
     bool m_clamped;
     uint32_t m_latest;
+    bool m_utf8;
 };

@@ -1,60 +1,60 @@
 #include "FileNameRule.h"
 
-#include <string.h>
+#include "framework/FileNameCase.h"
 
 namespace {
 
-enum { MAX_NAME_BYTES = 259 };
+enum { MAX_NAME_UNITS = 259 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
+bool IsSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+bool IsForbidden(unsigned unit) {
+    return unit < 32 || unit == '<' || unit == '>' || unit == '"' || unit == '|' || unit == '?'
+        || unit == '*';
+}
+
+WideChar AsciiUpper(WideChar c) { return c >= 'a' && c <= 'z' ? (WideChar)(c - 'a' + 'A') : c; }
 
 // The devices Windows opens for a name, whatever follows the first dot.
-bool IsDeviceName(const char* name, const NameCodePage& codePage) {
+bool IsDeviceName(const String& name) {
     // The base name: up to the first dot, without the blanks before it (they are dropped).
     int length = 0;
-    for (const char* p = name; *p && *p != '.'; ++p) {
-        if (codePage.isLeadByte((unsigned char)*p)) return false;
-        ++length;
-    }
+    while (length < name.Length() && name[length] != '.') ++length;
     while (length > 0 && name[length - 1] == ' ') --length;
-    char base[5];
     if (length < 3 || length > 4) return false;
-    for (int i = 0; i < length; ++i) base[i] = Upper(name[i]);
-    base[length] = 0;
+    String base;
+    for (int i = 0; i < length; ++i) base += AsciiUpper(name[i]);
     static const char* const threeLetters[] = {"CON", "PRN", "AUX", "NUL"};
     if (length == 3) {
         for (unsigned i = 0; i < sizeof threeLetters / sizeof threeLetters[0]; ++i)
-            if (memcmp(base, threeLetters[i], 3) == 0) return true;
+            if (base == threeLetters[i]) return true;
         return false;
     }
-    return (memcmp(base, "COM", 3) == 0 || memcmp(base, "LPT", 3) == 0)
-        && base[3] >= '1' && base[3] <= '9';
+    return (base.Left(3) == "COM" || base.Left(3) == "LPT") && base[3] >= '1' && base[3] <= '9';
 }
 
 }  // namespace
 
-FileNameProblem CheckFileName(const char* name, const NameCodePage& codePage) {
-    if (!*name) return FILE_NAME_EMPTY;
-    if (strlen(name) > MAX_NAME_BYTES) return FILE_NAME_TOO_LONG;
+FileNameProblem CheckFileName(const String& name) {
+    if (name.IsEmpty()) return FILE_NAME_EMPTY;
+    if (name.Length() > MAX_NAME_UNITS) return FILE_NAME_TOO_LONG;
     bool onlyDots = true;
-    char last = 0;   // the last character when it is a single byte, else 0
-    for (const char* p = name; *p; ++p) {
-        unsigned char c = (unsigned char)*p;
-        if (codePage.isLeadByte(c)) {
-            if (!p[1]) return FILE_NAME_BAD_CHARACTER;  // a character cut in half
-            ++p;
-            onlyDots = false;
-            last = 0;
-            continue;
-        }
+    for (int i = 0; i < name.Length(); ++i) {
+        unsigned c = (unsigned)name[i] & 0xFFFF;
         if (c == '\\' || c == '/' || c == ':') return FILE_NAME_FOLDER_PART;
-        if (c < 32 || strchr("<>\"|?*", c)) return FILE_NAME_BAD_CHARACTER;
+        if (IsForbidden(c)) return FILE_NAME_BAD_CHARACTER;
+        if (IsSurrogate(c)) {
+            // Only a lead unit followed by its trail unit is a character.
+            unsigned next = i + 1 < name.Length() ? (unsigned)name[i + 1] & 0xFFFF : 0;
+            if (c > 0xDBFF || next < 0xDC00 || next > 0xDFFF) return FILE_NAME_BAD_CHARACTER;
+            ++i;
+        }
         if (c != '.') onlyDots = false;
-        last = (char)c;
     }
     if (onlyDots) return FILE_NAME_ONLY_DOTS;
+    WideChar last = name[name.Length() - 1];
     if (last == '.' || last == ' ') return FILE_NAME_TRAILING_DOT_OR_BLANK;
-    if (IsDeviceName(name, codePage)) return FILE_NAME_DEVICE;
+    if (IsDeviceName(name)) return FILE_NAME_DEVICE;
     return FILE_NAME_OK;
 }
 
@@ -72,19 +72,22 @@ const char* DescribeFileNameProblem(FileNameProblem problem) {
     return "not allowed";
 }
 
-const char* EntryNameFromPath(const char* path, const NameCodePage& codePage) {
-    const char* name = path;
-    for (const char* p = path; *p; ++p) {
-        if (codePage.isLeadByte((unsigned char)*p) && p[1]) { ++p; continue; }
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-    }
-    return name;
+String EntryNameFromPath(const String& path) {
+    int start = 0;
+    for (int i = 0; i < path.Length(); ++i)
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
+    return path.Mid(start);
 }
 
-int FileNameSet::Add(const char* name) {
-    String key = m_codePage.comparisonKey(name);
+int FileNameSet::Add(const String& name) {
+    String key;
+    WideChar* units = key.GetBuffer(name.Length());
+    if (units) {
+        for (int i = 0; i < name.Length(); ++i) units[i] = FileNameUpperCase(name[i]);
+        key.ReleaseBuffer(name.Length());
+    }
     for (int i = 0; i < m_keys.Count(); ++i)
-        if (m_keys[i] == key.c_str()) return i;
+        if (m_keys[i] == key) return i;
     m_keys.Add(key);
     return -1;
 }

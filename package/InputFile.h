@@ -1,6 +1,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "framework/String.h"
+
 // An input file read for the package, with what the installer gives back: its Windows
 // attributes and its three times. The system part of the builder's reading; one form for
 // Win32 and one for POSIX.
@@ -18,7 +20,7 @@ public:
 
     // Opens an existing file for reading, letting others read it too, and fills `info`.
     // A folder does not open.
-    bool Open(const char* path, InputFileInfo& info);
+    bool Open(const String& path, InputFileInfo& info);
     bool IsOpen() const { return m_handle != kClosed; }
     // Reads up to `size` bytes; *read is 0 at the end of the file.
     bool Read(void* buffer, unsigned size, unsigned* read);

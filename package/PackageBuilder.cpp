@@ -1,5 +1,6 @@
 #include "PackageBuilder.h"
 
+#include "framework/TextDecoding.h"
 #include "ArchiveWriter.h"
 #include "FileNameRule.h"
 #include "ImageResources.h"
@@ -7,31 +8,39 @@
 #include "OutputFolder.h"
 #include "PackageConfig.h"
 #include "PackageFormat.h"
+#include "PackageText.h"
 #include "RuntimeImage.h"
 #include "Workers.h"
 
 #include <new>
 
-// The whole content of a text file up to its first NUL into `text`; false when the file
+// The text of a text file up to its first NUL into `text`, read by its byte-order mark,
+// else as UTF-8 when it is valid UTF-8, else in the ANSI code page; false when the file
 // cannot be opened or read whole. An empty file gives an empty text.
 static bool LoadTextFile(const String& path, String& text) {
     text.Empty();
     InputFile file;
     InputFileInfo info;
     uint64_t size = 0;
-    if (!file.Open(path.c_str(), info) || !file.Size(&size)) return false;
-    // A String holds at most an int's worth of bytes.
-    if (size >= 0x7FFFFFFF) return false;
+    if (!file.Open(path, info) || !file.Size(&size)) return false;
+    // A String holds at most an int's worth of units.
+    if (size >= 0x3FFFFFFF) return false;
     if (size == 0) return true;
-    char* buffer = text.GetBuffer((int)size);
-    if (!buffer) return false;
+    char* bytes = new char[(size_t)size];
+    if (!bytes) return false;
     unsigned filled = 0, read = 0;
-    while (filled < size && file.Read(buffer + filled, (unsigned)size - filled, &read) && read)
+    while (filled < size && file.Read(bytes + filled, (unsigned)size - filled, &read) && read)
         filled += read;
     bool whole = filled == size;
-    buffer[whole ? filled : 0] = 0;
-    text.ReleaseBuffer();
-    return whole;
+    const AnsiCodePage& ansi = SystemAnsiCodePage();
+    int units = whole ? DecodeText(bytes, (int)filled, ansi, 0, 0) : 0;
+    WideChar* buffer = units > 0 ? text.GetBuffer(units) : 0;
+    if (buffer) {
+        DecodeText(bytes, (int)filled, ansi, buffer, units);
+        text.ReleaseBuffer(units);
+    }
+    delete[] bytes;
+    return whole && (units == 0 || buffer);
 }
 
 // An empty path means no text; any other must be read, or `unreadable` keeps it.
@@ -106,7 +115,7 @@ BuildResult PackageBuilder::Build() {
         fclose(m_output);
         m_output = 0;
         // Whatever was written is no installer: leave nothing that looks like one.
-        if (!built) remove(m_project.outputPath.c_str());
+        if (!built) RemoveOutputFile(m_project.outputPath);
     }
     if (built) result.fileCount = (unsigned)m_project.files.Count();
     return result;
@@ -118,16 +127,16 @@ bool PackageBuilder::CheckProject(BuildResult& result) {
     if (!m_unreadableLicense.IsEmpty()) return Fail(result, BUILD_LICENSE_UNREADABLE, m_unreadableLicense);
     if (!m_unreadableInfo.IsEmpty()) return Fail(result, BUILD_INFO_UNREADABLE, m_unreadableInfo);
     // The product name becomes the product's folder in the Start menu.
-    FileNameProblem problem = CheckFileName(m_project.name.c_str(), SystemCodePage());
+    FileNameProblem problem = CheckFileName(m_project.name);
     if (problem != FILE_NAME_OK) {
         result.detail = DescribeFileNameProblem(problem);
         return Fail(result, BUILD_BAD_PROJECT_NAME, m_project.name);
     }
-    FileNameSet names(SystemCodePage());
+    FileNameSet names;
     for (int i = 0; i < m_project.files.Count(); ++i) {
         const String& path = m_project.files[i];
-        const char* name = EntryNameFromPath(path.c_str(), SystemCodePage());
-        problem = CheckFileName(name, SystemCodePage());
+        String name = EntryNameFromPath(path);
+        problem = CheckFileName(name);
         if (problem == FILE_NAME_EMPTY) return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
         if (problem != FILE_NAME_OK) {
             result.detail = DescribeFileNameProblem(problem);
@@ -142,7 +151,24 @@ bool PackageBuilder::CheckProject(BuildResult& result) {
     return true;
 }
 
+// ASCII everywhere keeps the package in the form every older reader knows; any other
+// character puts every name and string in UTF-8, under bit 11.
+bool PackageBuilder::ChooseTextForm() const {
+    PackageTextForm form;
+    const String* texts[] = {&m_project.name, &m_project.webCaption, &m_project.webUrl,
+                             &m_licenseText, &m_infoText};
+    for (unsigned i = 0; i < sizeof texts / sizeof texts[0]; ++i)
+        form.Add(texts[i]->c_str(), texts[i]->Length());
+    for (int i = 0; i < m_project.files.Count(); ++i) {
+        String name = EntryNameFromPath(m_project.files[i]);
+        form.Add(name.c_str(), name.Length());
+    }
+    return form.IsUtf8();
+}
+
 bool PackageBuilder::AddConfigEntry(BuildResult& result) {
+    bool utf8 = ChooseTextForm();
+    m_archive->SetUtf8Names(utf8);
     PackageConfig config;
     config.ProductName = m_project.name;
     config.WebCaption = m_project.webCaption;
@@ -152,7 +178,7 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
     config.TargetOsMask = m_project.targetOsMask;
     config.FileCount = (unsigned)m_project.files.Count();
     unsigned size = 0;
-    unsigned char* record = SerializePackageConfig(config, &size);
+    unsigned char* record = SerializePackageConfig(config, utf8, &size);
     ArchiveResult added = record
         ? m_archive->AddFromMemory(PACKAGE_CONFIG_ENTRY_NAME, record, size) : ARCHIVE_FAILED;
     delete[] record;
@@ -168,8 +194,8 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
     ArchiveResult added = ARCHIVE_FAILED;
     if (inputs && sizes) {
         for (int i = 0; i < count; ++i) {
-            inputs[i].path = m_project.files[i].c_str();
-            inputs[i].name = EntryNameFromPath(inputs[i].path, SystemCodePage());
+            inputs[i].path = m_project.files[i];
+            inputs[i].name = EntryNameFromPath(inputs[i].path);
         }
         unsigned workers = m_workerCount ? m_workerCount : ProcessorCount();
         added = m_archive->AddFromFiles(inputs, count, workers, &failed, sizes);
@@ -192,9 +218,9 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
 // After every input is read, so that an output path naming an input still packs its old
 // content.
 bool PackageBuilder::OpenOutputFile(BuildResult& result) {
-    const char* path = m_project.outputPath.c_str();
-    if (!PrepareOutputFolder(path)) return Fail(result, BUILD_OUTPUT_FOLDER_MISSING, m_project.outputPath);
-    m_output = fopen(path, "wb");
+    const String& path = m_project.outputPath;
+    if (!PrepareOutputFolder(path)) return Fail(result, BUILD_OUTPUT_FOLDER_MISSING, path);
+    m_output = ::OpenOutputFile(path);
     if (!m_output) return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
     return true;
 }
@@ -225,7 +251,7 @@ bool PackageBuilder::WriteInstaller(BuildResult& result) {
     if (fclose(m_output) != 0) written = false;
     m_output = 0;
     if (!written) {
-        remove(m_project.outputPath.c_str());
+        RemoveOutputFile(m_project.outputPath);
         return Fail(result, BUILD_OUTPUT_NOT_WRITTEN, m_project.outputPath);
     }
     result.installerSize = (unsigned)size;

@@ -48,7 +48,7 @@ struct BuildResult {
 // Told of every input file as it joins the package.
 class BuildProgress {
 public:
-    virtual void FileAdded(const char* path, const char* entryName, uint64_t size) = 0;
+    virtual void FileAdded(const String& path, const String& entryName, uint64_t size) = 0;
 protected:
     ~BuildProgress() {}
 };
@@ -65,8 +65,8 @@ public:
     void AddFile(String path);
     void SetWebCaption(String caption);
     void SetWebUrl(String url);
-    // Replace the text with the file's content up to its first NUL; an empty path means
-    // no text. A file that cannot be read makes the next Build fail, naming it.
+    // Replace the text with the file's text up to its first NUL (by its byte-order mark,
+    // else UTF-8 when valid, else the ANSI code page); an empty path means no text. A file that cannot be read makes the next Build fail, naming it.
     void LoadLicenseText(String path);
     void LoadInfoText(String path);
     void SetTargetOsMask(int mask);
@@ -91,6 +91,7 @@ private:
     PackageBuilder& operator=(const PackageBuilder&);
 
     bool CheckProject(BuildResult& result);
+    bool ChooseTextForm() const;
     bool AddConfigEntry(BuildResult& result);
     bool AddInputFiles(BuildResult& result);
     bool OpenOutputFile(BuildResult& result);

@@ -1,16 +1,13 @@
 #include "PackageFormat.h"
 
-#include <string.h>
-
-#include "framework/TextPlatform.h"
-
-bool IsStoredEntryName(const char* name) {
+bool IsStoredEntryName(const String& name) {
     static const char* const stored[] = {
         ".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz",
     };
-    const char* extension = strrchr(name, '.');
-    if (!extension) return false;
+    int dot = name.ReverseFind('.');
+    if (dot < 0) return false;
+    String extension = name.Mid(dot);
     for (unsigned i = 0; i < sizeof(stored) / sizeof(stored[0]); ++i)
-        if (CompareTextNoCase(extension, stored[i]) == 0) return true;
+        if (extension.EqualsNoCase(stored[i])) return true;
     return false;
 }

@@ -4,7 +4,10 @@
 // configuration record and whose further entries are the shipped files. Builder and
 // runtime both include this header, so writer and reader cannot drift apart.
 
+#include "framework/String.h"
+
 #define PACKAGE_RESOURCE_TYPE "IDR_EXE"
+#define PACKAGE_RESOURCE_TYPE_WIDE L"IDR_EXE"   // the same, for the wide API
 enum {
     PACKAGE_RESOURCE_ID = 130,
     PACKAGE_RESOURCE_LANGUAGE = 0,        // neutral: the package resource in an installer
@@ -23,4 +26,4 @@ enum {
 
 // True when the entry is stored rather than deflated: its extension (from the last ".")
 // is one of the archive formats that do not compress further.
-bool IsStoredEntryName(const char* name);
+bool IsStoredEntryName(const String& name);

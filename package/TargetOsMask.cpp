@@ -1,6 +1,5 @@
 #include "TargetOsMask.h"
 
-#include "framework/TextPlatform.h"
 
 unsigned OsBitOfVersionCode(int code) {
     switch (code) {
@@ -34,8 +33,8 @@ const TargetOsBox kTargetOsBoxes[] = {
 };
 const int kTargetOsBoxCount = sizeof(kTargetOsBoxes) / sizeof(kTargetOsBoxes[0]);
 
-unsigned OsBitOfBoxLabel(const char* label) {
+unsigned OsBitOfBoxLabel(const String& label) {
     for (int i = 0; i < kTargetOsBoxCount; ++i)
-        if (CompareTextNoCase(label, kTargetOsBoxes[i].label) == 0) return kTargetOsBoxes[i].bit;
+        if (label.EqualsNoCase(kTargetOsBoxes[i].label)) return kTargetOsBoxes[i].bit;
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/String.h"
 
 // The codes of the Windows versions the runtime's version detection names. The detection
 // gives them, the bit table below maps them: one list for both.
@@ -63,4 +64,4 @@ extern const TargetOsBox kTargetOsBoxes[];
 extern const int kTargetOsBoxCount;
 
 // The bit of a box label, compared without regard to case ("xp", "Vista"); 0 for none.
-unsigned OsBitOfBoxLabel(const char* label);
+unsigned OsBitOfBoxLabel(const String& label);

@@ -1,30 +1,31 @@
 #include "builder/ProfileReader.h"
 
 #include <windows.h>
-#include <string.h>
 
-String ReadProfileString(const String& path, const char* section, const char* key,
-                         const char* defaultText, int size) {
+String ReadProfileString(const String& path, const String& section, const String& key,
+                         const String& defaultText, int size) {
     String value;
-    char* buffer = value.GetBuffer(size);
+    WideChar* buffer = value.GetBuffer(size);
     if (!buffer) return value;
-    DWORD copied = ::GetPrivateProfileStringA(section, key, defaultText, buffer, size, path.c_str());
+    DWORD copied = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultText.c_str(),
+                                              buffer, size, path.c_str());
     value.ReleaseBuffer((int)copied);
     return value;
 }
 
-int ReadProfileInt(const String& path, const char* section, const char* key, int defaultValue) {
-    return (int)::GetPrivateProfileIntA(section, key, defaultValue, path.c_str());
+int ReadProfileInt(const String& path, const String& section, const String& key,
+                   int defaultValue) {
+    return (int)::GetPrivateProfileIntW(section.c_str(), key.c_str(), defaultValue, path.c_str());
 }
 
 void ReadProfileSectionNames(const String& path, int size, StringList& names) {
     names.Clear();
     String list;
-    char* buffer = list.GetBuffer(size);
+    WideChar* buffer = list.GetBuffer(size);
     if (!buffer) return;
     buffer[0] = buffer[1] = 0;
-    DWORD length = ::GetPrivateProfileSectionNamesA(buffer, size, path.c_str());
+    DWORD length = ::GetPrivateProfileSectionNamesW(buffer, size, path.c_str());
     // The list ends with an empty name; a list cut at the buffer's end ends there too.
     buffer[length < (DWORD)size ? length : size - 1] = 0;
-    for (const char* name = buffer; *name; name += strlen(name) + 1) names.Add(name);
+    for (const WideChar* name = buffer; *name; name += lstrlenW(name) + 1) names.Add(name);
 }

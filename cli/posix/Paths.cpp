@@ -1,13 +1,14 @@
 #include "cli/Paths.h"
 
 #include <limits.h>
+#include <string.h>
 #include <unistd.h>
 
 String LocalPathFromStore(const String& path) {
     String local = path;
-    char* bytes = local.GetBuffer(local.Length());
-    for (int i = 0; bytes && bytes[i]; ++i)
-        if (bytes[i] == '\\') bytes[i] = '/';
+    WideChar* units = local.GetBuffer(local.Length());
+    for (int i = 0; units && i < path.Length(); ++i)
+        if (units[i] == '\\') units[i] = '/';
     local.ReleaseBuffer(path.Length());
     return local;
 }
@@ -29,5 +30,7 @@ String AbsolutePath(const String& path) {
     if (path.IsEmpty() || IsAbsolutePath(path)) return path;
     char folder[PATH_MAX];
     if (!::getcwd(folder, sizeof(folder))) return path;
-    return JoinPath(folder, path);
+    String text;
+    if (!String::FromUtf8(folder, (int)strlen(folder), text)) return path;
+    return JoinPath(text, path);
 }

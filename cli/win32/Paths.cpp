@@ -4,7 +4,7 @@
 
 String LocalPathFromStore(const String& path) { return path; }
 
-static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+static bool IsSeparator(WideChar c) { return c == '\\' || c == '/'; }
 
 bool IsAbsolutePath(const String& path) {
     return IsSeparator(path[0]) || (path.Length() >= 2 && path[1] == ':');
@@ -25,7 +25,7 @@ String JoinPath(const String& folder, const String& relative) {
 
 String AbsolutePath(const String& path) {
     if (path.IsEmpty()) return path;
-    char full[MAX_PATH];
-    DWORD length = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, 0);
+    WideChar full[MAX_PATH];
+    DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, 0);
     return length > 0 && length < MAX_PATH ? String(full, (int)length) : path;
 }

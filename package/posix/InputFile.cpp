@@ -38,9 +38,10 @@ unsigned Attributes(const char* path, mode_t mode) {
 InputFile::InputFile() : m_handle(kClosed) {}
 InputFile::~InputFile() { Close(); }
 
-bool InputFile::Open(const char* path, InputFileInfo& info) {
+bool InputFile::Open(const String& path, InputFileInfo& info) {
     Close();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    Utf8Text bytes(path);
+    int fd = bytes.IsValid() ? ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) return false;
     m_handle = fd;
     // statx gives the birth time where the file system keeps one; without it the creation
@@ -51,7 +52,7 @@ bool InputFile::Open(const char* path, InputFileInfo& info) {
         Close();
         return false;
     }
-    info.attributes = Attributes(path, status.stx_mode);
+    info.attributes = Attributes(bytes.c_str(), status.stx_mode);
     info.modified = Seconds(status.stx_mtime.tv_sec);
     info.accessed = Seconds(status.stx_atime.tv_sec);
     info.created = (status.stx_mask & STATX_BTIME) ? Seconds(status.stx_btime.tv_sec)

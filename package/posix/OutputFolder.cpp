@@ -1,6 +1,8 @@
 #include "package/OutputFolder.h"
 
+#include <stdio.h>
 #include <string.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,15 +11,25 @@
 // The folders of `path` as the Windows form creates them, with "/" as the separator: each
 // prefix that ends before a separator at index 1 or later, outermost first, failures
 // ignored; then whether the folder before the last separator exists.
+static std::string Prefix(const char* path, const char* end) { return std::string(path, end); }
+
 static bool MakeSureFolderExists(const char* path) {
     const char* last = strrchr(path, '/');
     for (const char* p = path + 1; last && p <= last; ++p)
-        if (*p == '/') ::mkdir(String(path, (int)(p - path)).c_str(), 0777);
+        if (*p == '/') ::mkdir(Prefix(path, p).c_str(), 0777);
     if (!last || last == path) return last == path;
     struct stat status;
-    return ::stat(String(path, (int)(last - path)).c_str(), &status) == 0;
+    return ::stat(Prefix(path, last).c_str(), &status) == 0;
 }
 
-bool PrepareOutputFolder(const char* path) {
-    return ::access(path, W_OK) == 0 || MakeSureFolderExists(path);
+bool PrepareOutputFolder(const String& path) {
+    Utf8Text bytes(path);
+    return bytes.IsValid() && (::access(bytes.c_str(), W_OK) == 0 || MakeSureFolderExists(bytes.c_str()));
 }
+
+FILE* OpenOutputFile(const String& path) {
+    Utf8Text bytes(path);
+    return bytes.IsValid() ? fopen(bytes.c_str(), "wb") : 0;
+}
+
+void RemoveOutputFile(const String& path) { remove(Utf8Text(path).c_str()); }

@@ -14,14 +14,14 @@ static uint32_t UnixTime(const FILETIME& time) {
 InputFile::InputFile() : m_handle(kClosed) {}
 InputFile::~InputFile() { Close(); }
 
-bool InputFile::Open(const char* path, InputFileInfo& info) {
+bool InputFile::Open(const String& path, InputFileInfo& info) {
     Close();
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, 0);
     if (file == INVALID_HANDLE_VALUE) return false;
     m_handle = (intptr_t)file;
     FILETIME created, accessed, modified;
-    DWORD attributes = ::GetFileAttributesA(path);
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)
         || !::GetFileTime(file, &created, &accessed, &modified)) {
         Close();

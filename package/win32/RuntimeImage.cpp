@@ -5,8 +5,8 @@
 
 bool FindRuntimeImage(const unsigned char** bytes, unsigned* size) {
     HMODULE module = GetResourceModule();
-    HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID),
-                                     PACKAGE_RESOURCE_TYPE);
+    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(PACKAGE_RESOURCE_ID),
+                                     PACKAGE_RESOURCE_TYPE_WIDE);
     HGLOBAL loaded = resource ? ::LoadResource(module, resource) : 0;
     const void* image = loaded ? ::LockResource(loaded) : 0;
     DWORD length = resource ? ::SizeofResource(module, resource) : 0;

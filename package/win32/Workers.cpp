@@ -32,7 +32,7 @@ void Mutex::Lock() { ::EnterCriticalSection((CRITICAL_SECTION*)m_state); }
 void Mutex::Unlock() { ::LeaveCriticalSection((CRITICAL_SECTION*)m_state); }
 
 Semaphore::Semaphore(unsigned initial)
-    : m_state(::CreateSemaphoreA(0, (LONG)initial, 0x7FFFFFFF, 0)) {}
+    : m_state(::CreateSemaphoreW(0, (LONG)initial, 0x7FFFFFFF, 0)) {}
 
 Semaphore::~Semaphore() {
     if (m_state) ::CloseHandle((HANDLE)m_state);

@@ -2,18 +2,18 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(WideChar c) { return c == ' ' || c == '\t'; }
 
-const char* SkipBlanks(const char* p) {
+const WideChar* SkipBlanks(const WideChar* p) {
     while (IsBlank(*p)) ++p;
     return p;
 }
 
 // The text after `name` when `text` starts with it, compared without regard to case
 // (the names are ASCII, so no locale's case rules apply); otherwise 0.
-const char* AfterName(const char* text, const char* name) {
+const WideChar* AfterName(const WideChar* text, const char* name) {
     for (; *name; ++text, ++name) {
-        char a = *text, b = *name;
+        WideChar a = *text, b = (WideChar)*name;
         if (a >= 'a' && a <= 'z') a -= 'a' - 'A';
         if (b >= 'a' && b <= 'z') b -= 'a' - 'A';
         if (a != b) return 0;
@@ -22,24 +22,24 @@ const char* AfterName(const char* text, const char* name) {
 }
 
 // A bare word ends at a blank; /LOG= may quote its value to hold blanks.
-const char* ReadValue(const char* p, String& value, bool& valid) {
+const WideChar* ReadValue(const WideChar* p, String& value, bool& valid) {
     if (*p == '"') {
-        const char* start = ++p;
+        const WideChar* start = ++p;
         while (*p && *p != '"') ++p;
         if (!*p) valid = false;
         value.Assign(start, (int)(p - start));
         return *p ? p + 1 : p;
     }
-    const char* start = p;
+    const WideChar* start = p;
     while (*p && !IsBlank(*p)) ++p;
     value.Assign(start, (int)(p - start));
     return p;
 }
 
-unsigned TaskBit(const char* name, int length) {
+unsigned TaskBit(const WideChar* name, int length) {
     static const char* const names[] = {"desktop", "startmenu", "startup"};
     for (unsigned i = 0; i < 3; ++i) {
-        const char* after = AfterName(name, names[i]);
+        const WideChar* after = AfterName(name, names[i]);
         if (after && after - name == length) return 1u << i;
     }
     return 0;
@@ -48,9 +48,9 @@ unsigned TaskBit(const char* name, int length) {
 // "desktop,startmenu,startup", any subset in any order; empty for none.
 bool ParseTasks(const String& list, unsigned& tasks) {
     tasks = 0;
-    const char* p = list.c_str();
+    const WideChar* p = list.c_str();
     while (*p) {
-        const char* start = p;
+        const WideChar* start = p;
         while (*p && *p != ',') ++p;
         unsigned bit = TaskBit(start, (int)(p - start));
         if (!bit) return false;
@@ -62,17 +62,18 @@ bool ParseTasks(const String& list, unsigned& tasks) {
 
 }  // namespace
 
-CommandLine ParseArguments(const char* arguments) {
+CommandLine ParseArguments(const WideChar* arguments) {
     CommandLine line;
-    const char* p = SkipBlanks(arguments ? arguments : "");
+    static const WideChar kNothing[1] = {0};
+    const WideChar* p = SkipBlanks(arguments ? arguments : kNothing);
     while (*p) {
-        const char* value;
-        const char* end = p;
+        const WideChar* value;
+        const WideChar* end = p;
         while (*end && !IsBlank(*end)) ++end;
         int length = (int)(end - p);
         if ((value = AfterName(p, "/D="))) {
             // The rest of the line is the folder: nothing may follow it.
-            const char* last = value;
+            const WideChar* last = value;
             while (*last) ++last;
             while (last > value && IsBlank(last[-1])) --last;
             line.destination.Assign(value, (int)(last - value));
@@ -99,8 +100,9 @@ CommandLine ParseArguments(const char* arguments) {
     return line;
 }
 
-const char* SkipProgramName(const char* commandLine) {
-    const char* p = commandLine ? commandLine : "";
+const WideChar* SkipProgramName(const WideChar* commandLine) {
+    static const WideChar kNothing[1] = {0};
+    const WideChar* p = commandLine ? commandLine : kNothing;
     if (*p == '"') {
         ++p;
         while (*p && *p != '"') ++p;

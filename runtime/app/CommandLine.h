@@ -27,8 +27,8 @@ struct CommandLine {
 // Parses the arguments, the command line without the program's name. Options are
 // case-insensitive; /D= must come last and takes the rest of the line unquoted, as
 // deployment scripts written for other installers pass it.
-CommandLine ParseArguments(const char* arguments);
+CommandLine ParseArguments(const WideChar* arguments);
 
 // The arguments of a whole command line as the system gives it: the program's name,
 // quoted or not, and the blanks after it skipped.
-const char* SkipProgramName(const char* commandLine);
+const WideChar* SkipProgramName(const WideChar* commandLine);

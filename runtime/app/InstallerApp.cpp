@@ -15,7 +15,7 @@ InstallerApp theApp;
 // carries the record of that installation instead. Either run ends the program with its
 // exit code.
 bool InstallerApp::InitInstance() {
-    CommandLine line = ParseArguments(SkipProgramName(::GetCommandLineA()));
+    CommandLine line = ParseArguments(SkipProgramName(::GetCommandLineW()));
     UninstallRecord record;
     switch (ReadUninstallRecord(GetResourceModule(), record)) {
     case RECORD_READ:

@@ -2,12 +2,12 @@
 
 #include "framework/MessageBox.h"
 
-int Say(bool silent, const char* format, const char* text, UINT type) {
-    return silent ? IDYES : ShowMessage(String::Format(format, text).c_str(), type);
+int Say(bool silent, const char* format, const String& text, UINT type) {
+    return silent ? IDYES : ShowMessage(String::Format(format, text.c_str()), type);
 }
 
 bool OpenLog(InstallLog& log, const CommandLine& line) {
-    if (line.logPath.IsEmpty() || log.Open(line.logPath.c_str())) return true;
+    if (line.logPath.IsEmpty() || log.Open(line.logPath)) return true;
     Say(line.silent, "Could not create the log file %s.", line.logPath.c_str());
     return false;
 }

@@ -26,9 +26,7 @@ const char kUsage[] =
 ExitCode RunSetup(const CommandLine& line) {
     bool silent = line.silent;
     if (!line.valid || line.usage) {
-        char title[MAX_PATH];
-        GetModuleTitle(title, MAX_PATH);
-        Say(silent, kUsage, title, MB_OK | MB_ICONINFORMATION);
+        Say(silent, kUsage, GetModuleTitle(), MB_OK | MB_ICONINFORMATION);
         return EXIT_BAD_COMMAND_LINE;
     }
     InstallLog log;
@@ -48,7 +46,7 @@ ExitCode RunSetup(const CommandLine& line) {
     if (!IsVersionAllowed(versionCode, package.GetTargetOsMask())) {
         String text = String::Format("%s cannot be installed on %s.", name.c_str(),
                                      versionName.c_str());
-        log.Line("Stopped: ", text.c_str());
+        log.Line("Stopped: ", text);
         Say(silent, "%s", text.c_str());
         return EXIT_REFUSED;
     }
@@ -76,7 +74,7 @@ ExitCode RunSetup(const CommandLine& line) {
     }
 
     if (IsProductRunning(package, g_processFinder)) {
-        log.Line("Stopped: a program of ", name.c_str(), " is running");
+        log.Line("Stopped: a program of ", name, " is running");
         return EXIT_PROGRAM_RUNNING;
     }
     // Every way the destination fails is the destination's code; the log says which.
@@ -85,7 +83,7 @@ ExitCode RunSetup(const CommandLine& line) {
         ": could not be created"};
     DestinationCheck check = PrepareDestination(choices.destination, package.GetInstalledSize());
     if (check.problem != DESTINATION_OK) {
-        log.Line("Stopped: the destination ", choices.destination.c_str(),
+        log.Line("Stopped: the destination ", choices.destination,
                  problems[check.problem]);
         return EXIT_NO_DESTINATION;
     }

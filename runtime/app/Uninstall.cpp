@@ -20,7 +20,7 @@ const char kUninstallerName[] = "Uninstall.exe";
 ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
     String folder = record.Find(RECORD_DESTINATION);
     String uninstaller = folder + "\\" + kUninstallerName;
-    if (RunSelfRemoval(uninstaller.c_str(), folder.c_str())) return EXIT_DONE;
+    if (RunSelfRemoval(uninstaller, folder)) return EXIT_DONE;
 
     bool silent = line.silent;
     if (!line.valid || line.usage || line.hasDestination || line.hasTasks) {
@@ -28,10 +28,10 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
         return EXIT_BAD_COMMAND_LINE;
     }
     String product = record.Find(RECORD_PRODUCT);
-    const char* name = product.c_str();
+    const String& name = product;
     InstallLog log;
     if (!OpenLog(log, line)) return EXIT_BAD_COMMAND_LINE;
-    log.Line("Removing ", name, " from ", folder.c_str());
+    log.Line("Removing ", name, " from ", folder);
 
     if (Say(silent, "Do you want to remove %s and all of its components from your computer?",
             name, MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -47,10 +47,10 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
 
     InstallReport report;
     RemoveInstallation(record, report, log);
-    bool keptFolder = !HoldsOnly(folder.c_str(), kUninstallerName);
-    if (!StartSelfRemoval(uninstaller.c_str(), folder.c_str()))
-        report.Add(uninstaller.c_str(), "will be removed when Windows starts next");
-    if (keptFolder) log.Line("Kept, it holds other files: ", folder.c_str());
+    bool keptFolder = !HoldsOnly(folder, kUninstallerName);
+    if (!StartSelfRemoval(uninstaller, folder))
+        report.Add(uninstaller, "will be removed when Windows starts next");
+    if (keptFolder) log.Line("Kept, it holds other files: ", folder);
     log.Line(report.IsEmpty() ? "Removed" : "Removed with failures");
 
     String text = report.IsEmpty()

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <string.h>
 
 #include "framework/StartProgram.h"
 
@@ -36,16 +35,16 @@ void HyperLink::PreSubclassWindow() {
 
     String text = GetText();
     if (m_url.IsEmpty()) m_url = text;
-    if (text.IsEmpty()) SetText(m_url.c_str());
+    if (text.IsEmpty()) SetText(m_url);
 
     HFONT font = (HFONT)Send(WM_GETFONT);
     if (!font) font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
     if (!font) font = (HFONT)::GetStockObject(ANSI_VAR_FONT);
-    LOGFONTA description;
-    if (font && ::GetObjectA(font, sizeof description, &description)) {
-        m_stdFont.Attach(::CreateFontIndirectA(&description));
+    LOGFONTW description;
+    if (font && ::GetObjectW(font, sizeof description, &description)) {
+        m_stdFont.Attach(::CreateFontIndirectW(&description));
         description.lfUnderline = TRUE;
-        m_underlineFont.Attach(::CreateFontIndirectA(&description));
+        m_underlineFont.Attach(::CreateFontIndirectW(&description));
     }
 
     FitToText();
@@ -54,11 +53,11 @@ void HyperLink::PreSubclassWindow() {
     if (m_toolTip.Create(m_hWnd, TTS_NOPREFIX)) {
         RECT client;
         ::GetClientRect(m_hWnd, &client);
-        m_toolTip.AddTool(m_hWnd, 1, client, m_url.c_str());
+        m_toolTip.AddTool(m_hWnd, 1, client, m_url);
     }
 }
 
-void HyperLink::SetCaption(const char* text) {
+void HyperLink::SetCaption(const String& text) {
     // Without a window RedrawWindow would repaint the whole desktop.
     if (!IsCreated()) return;
     // Clear the old text first, so that a shorter caption leaves nothing behind.
@@ -68,11 +67,11 @@ void HyperLink::SetCaption(const char* text) {
     FitToText();
 }
 
-void HyperLink::SetUrl(const char* address) {
+void HyperLink::SetUrl(const String& address) {
     m_url = address;
     if (!IsCreated()) return;
     FitToText();
-    m_toolTip.UpdateTipText(m_hWnd, 1, m_url.c_str());
+    m_toolTip.UpdateTipText(m_hWnd, 1, m_url);
 }
 
 void HyperLink::FitToText() {
@@ -82,7 +81,7 @@ void HyperLink::FitToText() {
     {
         WindowDC dc(m_hWnd);
         SelectedObject font(dc, m_underlineFont.Get());
-        ::GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &extent);
+        ::GetTextExtentPoint32W(dc, text.c_str(), text.Length(), &extent);
     }
 
     RECT window, client;
@@ -111,16 +110,16 @@ void HyperLink::FitToText() {
 
 void HyperLink::LoadHandCursor() {
     if (m_cursor) return;
-    m_cursor = ::LoadCursorA(0, MAKEINTRESOURCEA(32649));  // IDC_HAND
+    m_cursor = ::LoadCursorW(0, MAKEINTRESOURCEW(32649));  // IDC_HAND
     if (m_cursor) return;
-    char path[MAX_PATH + 16];
-    UINT length = ::GetWindowsDirectoryA(path, MAX_PATH);
+    WideChar path[MAX_PATH + 16];
+    UINT length = ::GetWindowsDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
-    lstrcatA(path, "\\winhlp32.exe");
+    lstrcatW(path, L"\\winhlp32.exe");
     // Only its resources are wanted: as a data file its code and imports stay unloaded.
-    ScopedLibrary helper(::LoadLibraryExA(path, 0, LOAD_LIBRARY_AS_DATAFILE));
+    ScopedLibrary helper(::LoadLibraryExW(path, 0, LOAD_LIBRARY_AS_DATAFILE));
     if (!helper.IsSet()) return;
-    HCURSOR hand = ::LoadCursorA(helper, MAKEINTRESOURCEA(kHelpHandCursor));
+    HCURSOR hand = ::LoadCursorW(helper, MAKEINTRESOURCEW(kHelpHandCursor));
     if (hand) {
         m_cursor = (HCURSOR)::CopyIcon((HICON)hand);
         m_cursorCopied = m_cursor != 0;
@@ -188,78 +187,88 @@ void HyperLink::OnTimer() {
 
 void HyperLink::OnClicked() {
     m_overControl = false;
-    int result = OpenUrl(m_url.c_str(), SW_SHOW, m_openInNewWindow);
+    int result = OpenUrl(m_url, SW_SHOW, m_openInNewWindow);
     if (result > 32) Invalidate();
     else SignalOpenFailure();
 }
 
 void HyperLink::SignalOpenFailure() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
-int HyperLink::OpenUrl(const char* address, int showCommand, bool newWindow) {
-    if (!address || !*address) return kOpenedWithoutAction;
+int HyperLink::OpenUrl(const String& address, int showCommand, bool newWindow) {
+    if (address.IsEmpty()) return kOpenedWithoutAction;
     // No valid address holds a double quote; the shell, like our own fallback, puts the
     // address between quotes into a command, where such a quote would end it early and
     // add arguments of the address's choosing.
-    if (strchr(address, '"') || strlen(address) > (size_t)kLongestAddress)
+    if (address.ReverseFind('"') >= 0 || address.Length() > kLongestAddress)
         return kRefusedAddress;
-    int result = (int)(INT_PTR)::ShellExecuteA(0, newWindow ? "new" : "open", address, 0, 0,
-                                               showCommand);
+    int result = (int)(INT_PTR)::ShellExecuteW(0, newWindow ? L"new" : L"open", address.c_str(),
+                                               0, 0, showCommand);
     if (result > 32) return result;
 
     String documentClass, openCommand, command;
     if (ReadClassesRootDefault(".htm", documentClass) != 0) return result;
     documentClass += "\\shell\\open\\command";
-    if (ReadClassesRootDefault(documentClass.c_str(), openCommand) != 0) return result;
-    if (!MakeBrowserCommand(openCommand.c_str(), address, command)) return result;
+    if (ReadClassesRootDefault(documentClass, openCommand) != 0) return result;
+    if (!MakeBrowserCommand(openCommand, address, command)) return result;
     String program;
-    if (!ProgramOfCommand(command.c_str(), program)) return result;
-    return StartProgram(program.c_str(), command.c_str(), showCommand) ? kStartedBrowser
-                                                                         : result;
+    if (!ProgramOfCommand(command, program)) return result;
+    return StartProgram(program, command, showCommand) ? kStartedBrowser : result;
 }
 
-int HyperLink::ReadClassesRootDefault(const char* key, String& value) {
+int HyperLink::ReadClassesRootDefault(const String& key, String& value) {
     ScopedRegKey handle;
-    LONG status = ::RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, handle.Out());
+    LONG status = ::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE,
+                                  handle.Out());
     if (status != ERROR_SUCCESS) return (int)status;
-    char* buffer = value.GetBuffer(kRegistryValueSize);
-    LONG size = kRegistryValueSize;
-    status = buffer ? ::RegQueryValueA(handle, 0, buffer, &size) : ERROR_OUTOFMEMORY;
+    WideChar* buffer = value.GetBuffer(kRegistryValueSize);
+    LONG size = kRegistryValueSize * sizeof(WideChar);   // in bytes
+    status = buffer ? ::RegQueryValueW(handle, 0, buffer, &size) : ERROR_OUTOFMEMORY;
     handle.Close();
     if (status != ERROR_SUCCESS) {
         if (buffer) value.ReleaseBuffer(0);
         return (int)status;
     }
     // A stored value need not end in NUL.
-    buffer[size < kRegistryValueSize ? size : kRegistryValueSize] = 0;
+    int units = size / (int)sizeof(WideChar);
+    buffer[units < kRegistryValueSize ? units : kRegistryValueSize] = 0;
     value.ReleaseBuffer();
     return 0;
 }
 
 namespace {
 
-bool IsFullPath(const char* path) {
+bool IsFullPath(const WideChar* path) {
     bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
                  (path[2] == '\\' || path[2] == '/');
     return drive || (path[0] == '\\' && path[1] == '\\');
 }
 
 bool IsFile(const String& path) {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The position of `part` in `text` from `from` on, or -1.
+int Find(const String& text, const String& part, int from = 0) {
+    for (int i = from; i + part.Length() <= text.Length(); ++i)
+        if (String(text.c_str() + i, part.Length()) == part) return i;
+    return -1;
 }
 
 }  // namespace
 
-bool HyperLink::ProgramOfCommand(const char* command, String& program) {
+bool HyperLink::ProgramOfCommand(const String& commandLine, String& program) {
+    const WideChar* command = commandLine.c_str();
     while (*command == ' ' || *command == '\t') ++command;
     if (*command == '"') {
-        const char* end = strchr(command + 1, '"');
-        if (!end) return false;
+        const WideChar* end = command + 1;
+        while (*end && *end != '"') ++end;
+        if (!*end) return false;
         program.Assign(command + 1, (int)(end - command - 1));
         return IsFullPath(program.c_str());
     }
     if (!IsFullPath(command)) return false;
-    for (const char* end = command;; ++end) {
+    for (const WideChar* end = command;; ++end) {
         if (*end && *end != ' ' && *end != '\t') continue;
         String candidate(command, (int)(end - command));
         if (IsFile(candidate)) { program = candidate; return true; }
@@ -268,16 +277,16 @@ bool HyperLink::ProgramOfCommand(const char* command, String& program) {
     }
 }
 
-bool HyperLink::MakeBrowserCommand(const char* openCommand, const char* address,
+bool HyperLink::MakeBrowserCommand(const String& openCommand, const String& address,
                                    String& command) {
-    if (strchr(address, '"')) return false;
-    const char* placeholder = strstr(openCommand, "\"%1\"");
-    if (!placeholder) placeholder = strstr(openCommand, "%1");
-    int kept = placeholder ? (int)(placeholder - openCommand) : (int)strlen(openCommand);
-    command.Assign(openCommand, kept);
+    if (address.ReverseFind('"') >= 0) return false;
+    int kept = Find(openCommand, "\"%1\"");
+    if (kept < 0) kept = Find(openCommand, "%1");
+    if (kept < 0) kept = openCommand.Length();
+    command = openCommand.Left(kept);
     command += " \"";
     command += address;
-    command += '"';
+    command += L'"';
     // Short only when memory ran out: then nothing is run.
-    return command.Length() == kept + (int)strlen(address) + 3;
+    return command.Length() == kept + address.Length() + 3;
 }

@@ -15,14 +15,14 @@
 ServerRegistration RegisterComServer(const String& path) {
     String program, command;
     if (!ServerCommand(path, "/s", program, command)) return NOT_A_SERVER;
-    return StartProgram(program.c_str(), command.c_str(), SW_SHOW) ? REGISTRATION_STARTED
+    return StartProgram(program, command, SW_SHOW) ? REGISTRATION_STARTED
                                                                    : REGISTRATION_NOT_STARTED;
 }
 
 bool ServerCommand(const String& path, const char* options, String& program,
                    String& command) {
     PeImageFacts image;
-    if (!InspectPeFile(path.c_str(), image) || !image.exportsRegisterServer
+    if (!InspectPeFile(path, image) || !image.exportsRegisterServer
         || !GetRegistrationProgram(image.is64Bit, program))
         return false;
     command = "\"" + program + "\" " + options + " \"" + path + "\"";

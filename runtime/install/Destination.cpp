@@ -9,39 +9,36 @@
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(WideChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // "X:\" or "\\server\share": a path that does not depend on the current folder or drive.
-bool IsAbsoluteFolderPath(const char* path) {
+bool IsAbsoluteFolderPath(const WideChar* path) {
     if (IsLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
     if (path[0] != '\\' || path[1] != '\\') return false;
-    const char* server = path + 2;
-    const char* share = server;
-    while (*share && *share != '\\') share = ::CharNextA(share);
+    const WideChar* server = path + 2;
+    const WideChar* share = server;
+    while (*share && *share != '\\') ++share;
     return share > server && share[0] == '\\' && share[1] && share[1] != '\\';
 }
 
 // The path without its trailing backslash, as a file of that name would be named.
 String WithoutTrailingBackslash(const String& path) {
-    const char* text = path.c_str();
-    const char* last = ::CharPrevA(text, text + path.Length());
-    return path.Length() > 0 && *last == '\\' ? path.Left((int)(last - text)) : path;
+    int length = path.Length();
+    return length > 0 && path[length - 1] == '\\' ? path.Left(length - 1) : path;
 }
 
 // The free bytes of the drive that holds the deepest existing folder of the path.
 bool FreeSpaceFor(const String& folder, unsigned long long& freeBytes) {
     String probe = WithoutTrailingBackslash(folder);
     for (;;) {
-        DWORD attributes = ::GetFileAttributesA(probe.c_str());
+        DWORD attributes = ::GetFileAttributesW(probe.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             ULARGE_INTEGER available;
-            if (!::GetDiskFreeSpaceExA((probe + "\\").c_str(), &available, 0, 0)) return false;
+            if (!::GetDiskFreeSpaceExW((probe + "\\").c_str(), &available, 0, 0)) return false;
             freeBytes = available.QuadPart;
             return true;
         }
-        int cut = -1;
-        for (const char* p = probe.c_str(); *p; p = ::CharNextA(p))
-            if (*p == '\\') cut = (int)(p - probe.c_str());
+        int cut = probe.ReverseFind('\\');
         if (cut <= 0) return false;
         probe = probe.Left(cut);
     }
@@ -55,7 +52,7 @@ DestinationCheck CheckDestination(const String& folder, unsigned long long neede
         check.problem = DESTINATION_NOT_ABSOLUTE;
         return check;
     }
-    DWORD attributes = ::GetFileAttributesA(WithoutTrailingBackslash(folder).c_str());
+    DWORD attributes = ::GetFileAttributesW(WithoutTrailingBackslash(folder).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         check.problem = DESTINATION_IS_FILE;
         return check;
@@ -69,17 +66,16 @@ DestinationCheck CheckDestination(const String& folder, unsigned long long neede
 DestinationCheck PrepareDestination(String& path, unsigned long long neededBytes) {
     DestinationCheck check = {DESTINATION_OK, neededBytes, 0};
     if (!path.IsEmpty()) {
-        const char* text = path.c_str();
-        if (*::CharPrevA(text, text + path.Length()) != '\\') path += '\\';
+        if (path[path.Length() - 1] != '\\') path += L'\\';
         // Before anything is created: an empty path fails at the creation below.
         check = CheckDestination(path, neededBytes);
         if (check.problem != DESTINATION_OK) return check;
     }
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
     bool writableFolder = attributes != INVALID_FILE_ATTRIBUTES &&
                           (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
                           !(attributes & FILE_ATTRIBUTE_READONLY);
-    if (!writableFolder && !MakeSurePathExists(path.c_str(), true))
+    if (!writableFolder && !MakeSurePathExists(path, true))
         check.problem = DESTINATION_NOT_CREATED;
     return check;
 }

@@ -1,23 +1,27 @@
 #include "InstallLog.h"
 
-bool InstallLog::Open(const char* path) {
+bool InstallLog::Open(const String& path) {
     // Readable while it is written, so that a script can follow it.
-    m_file.Attach(::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
+    m_file.Attach(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, 0));
     return IsOpen();
 }
 
-void InstallLog::Write(const char* text) {
+void InstallLog::Piece::WriteTo(HANDLE file) const {
     DWORD written;
-    if (text) ::WriteFile(m_file, text, (DWORD)lstrlenA(text), &written, 0);
+    if (m_narrow) {
+        ::WriteFile(file, m_narrow, (DWORD)lstrlenA(m_narrow), &written, 0);
+    } else if (m_wide) {
+        Utf8Text bytes(*m_wide);
+        ::WriteFile(file, bytes.c_str(), (DWORD)bytes.Length(), &written, 0);
+    }
 }
 
-void InstallLog::Line(const char* text, const char* more, const char* end,
-                      const char* last) {
+void InstallLog::Line(Piece text, Piece more, Piece end, Piece last) {
     if (!IsOpen()) return;
-    Write(text);
-    Write(more);
-    Write(end);
-    Write(last);
-    Write("\r\n");
+    text.WriteTo(m_file);
+    more.WriteTo(m_file);
+    end.WriteTo(m_file);
+    last.WriteTo(m_file);
+    Piece("\r\n").WriteTo(m_file);
 }

@@ -3,23 +3,34 @@
 
 #include "framework/NonCopyable.h"
 #include "framework/Scoped.h"
+#include "framework/String.h"
 
-// The plain-text log of /LOG=: one line per step, ended by CR LF, written through at
+// The plain-text log of /LOG=, in UTF-8: one line per step, ended by CR LF, written through at
 // once so that the log shows how far a run got even when it is ended from outside.
 // Closed, it takes every line and writes nothing.
 class InstallLog : private NonCopyable {
 public:
 
     // Creates (or replaces) the file; false when it cannot be created.
-    bool Open(const char* path);
+    bool Open(const String& path);
     bool IsOpen() const { return m_file.IsSet(); }
 
     // One line: the pieces joined as they are.
-    void Line(const char* text, const char* more = 0, const char* end = 0,
-              const char* last = 0);
+    // A piece of a line, narrow (ASCII or UTF-8, written as it is) or wide, taken by
+    // pointer: a line needs no copies of its pieces.
+    class Piece {
+    public:
+        Piece() : m_narrow(0), m_wide(0) {}
+        Piece(const char* text) : m_narrow(text), m_wide(0) {}
+        Piece(const String& text) : m_narrow(0), m_wide(&text) {}
+        void WriteTo(HANDLE file) const;
+    private:
+        const char* m_narrow;
+        const String* m_wide;
+    };
+    void Line(Piece text, Piece more = Piece(), Piece end = Piece(), Piece last = Piece());
 
 private:
-    void Write(const char* text);
 
     ScopedHandle m_file;
 };

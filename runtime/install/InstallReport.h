@@ -13,7 +13,7 @@ public:
     void SetLog(InstallLog* log) { m_log = log; }
     InstallLog& Log() { return m_log ? *m_log : m_closedLog; }
 
-    void Add(const char* name, const char* reason) {
+    void Add(const String& name, const String& reason) {
         m_text += name;
         m_text += ": ";
         m_text += reason;
@@ -25,8 +25,8 @@ public:
     // Something the installation wrote (a RecordKind and its full path), with the line
     // the log gives it.
     void Wrote(char kind, const String& path, const char* logLine) {
-        m_record.Add(kind, path.c_str());
-        Log().Line(logLine, path.c_str());
+        m_record.Add(kind, path);
+        Log().Line(logLine, path);
     }
 
     bool IsEmpty() const { return m_count == 0; }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "framework/ModulePath.h"
 #include "framework/Scoped.h"
 #include "runtime/install/Shortcut.h"
 #include "runtime/install/UninstallSetup.h"
@@ -34,29 +35,33 @@ String Cause(DWORD error) {
     return String::Format("system error %lu", error);
 }
 
-// Writes a whole text into a new file; a file left incomplete is removed. 0, or the
+// Writes bytes to an open file whole: 0, or the system's error code.
+DWORD WriteWhole(HANDLE file, const void* bytes, DWORD size) {
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes, size, &written, 0)) return ::GetLastError();
+    return written == size ? 0 : ERROR_DISK_FULL;
+}
+
+// Writes a whole text file into a new file; a file left incomplete is removed. 0, or the
 // system's error code.
-DWORD WriteTextFile(const String& path, const String& text) {
-    ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+DWORD WriteTextFile(const String& path, const Package::TextFile& text) {
+    static const unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+    ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, 0));
     if (!file.IsSet()) return ::GetLastError();
-    DWORD written = 0;
-    DWORD error = 0;
-    if (!::WriteFile(file, text.c_str(), (DWORD)text.Length(), &written, 0))
-        error = ::GetLastError();
-    else if (written != (DWORD)text.Length())
-        error = ERROR_DISK_FULL;
+    DWORD error = text.utf8Mark ? WriteWhole(file, kUtf8Mark, sizeof kUtf8Mark) : 0;
+    if (!error) error = WriteWhole(file, text.bytes, text.size);
     file.Close();
-    if (error) ::DeleteFileA(path.c_str());
+    if (error) ::DeleteFileW(path.c_str());
     return error;
 }
 
-void InstallText(const String& folder, const char* name, const String& text,
+void InstallText(const String& folder, const char* name, const Package::TextFile& text,
                  InstallReport& report) {
-    if (text.IsEmpty()) return;
+    if (!text.size) return;
     String path = folder + name;
     DWORD error = WriteTextFile(path, text);
-    if (error) report.Add(name, ("not written (" + Cause(error) + ")").c_str());
+    if (error) report.Add(name, "not written (" + Cause(error) + ")");
     else report.Wrote(RECORD_FILE, path, "Installed: ");
 }
 
@@ -88,28 +93,28 @@ void MakeShortcut(const String& path, const String& linkName, const String& fold
                   const String& description, int csidl, const char* where,
                   InstallReport& report) {
     String link;
-    const char* failure = ShortcutFailure(CreateShortcut(
-        path.c_str(), linkName.c_str(), folder.c_str(), description.c_str(), csidl, &link));
+    const char* failure = ShortcutFailure(
+        CreateShortcut(path, linkName, folder, description, csidl, &link));
     if (failure) {
-        report.Add(("shortcut " + linkName + where).c_str(), failure);
+        report.Add("shortcut " + linkName + where, failure);
         return;
     }
     report.Wrote(RECORD_SHORTCUT, link, "Shortcut: ");
     if (linkName.ReverseFind('\\') >= 0)
-        report.GetRecord().Add(RECORD_MENU_FOLDER, link.Left(link.ReverseFind('\\')).c_str());
+        report.GetRecord().Add(RECORD_MENU_FOLDER, link.Left(link.ReverseFind('\\')));
 }
 
 }  // namespace
 
 void RunInstallation(const Package& package, const Choices& choices, InstallReport& report) {
-    InstallText(choices.destination, "license.txt", package.GetLicenseText(), report);
-    InstallText(choices.destination, "info.txt", package.GetInfoText(), report);
+    InstallText(choices.destination, "license.txt", package.GetLicenseFile(), report);
+    InstallText(choices.destination, "info.txt", package.GetInfoFile(), report);
 
     // The destination ends with a backslash; the doubled one reads as one. The record
     // and the log name the files in their plain form.
     String folder = choices.destination + "\\";
     for (unsigned i = 0; i < package.GetFileCount(); ++i) {
-        const char* name = package.GetFile(i).name;
+        const String& name = package.GetFile(i).name;
         String path = folder + name;
         String fileName(name);
         int dot = fileName.ReverseFind('.');
@@ -118,10 +123,10 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
 
         DWORD error = 0;
         ArchiveReader::ExtractResult result = path.Length() > MAX_TARGET_PATH
-            ? ArchiveReader::PATH_TOO_LONG : package.ExtractFile(i, path.c_str(), &error);
+            ? ArchiveReader::PATH_TOO_LONG : package.ExtractFile(i, path, &error);
         // A file that is not there gets neither shortcut nor registration.
         if (result != ArchiveReader::EXTRACTED) {
-            report.Add(name, ExtractFailure(result, error).c_str());
+            report.Add(name, ExtractFailure(result, error));
             continue;
         }
         String installed = choices.destination + name;
@@ -129,7 +134,7 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
 
         {
             ScopedComInit com;
-            if (fileName.EqualsNoCase(package.GetExeName().c_str())) {
+            if (fileName.EqualsNoCase(package.GetExeName())) {
                 if (choices.desktopShortcut)
                     MakeShortcut(path, baseName, folder, baseName, CSIDL_DESKTOP_FOLDER,
                                  " on the desktop", report);
@@ -154,18 +159,15 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
 void Install(const Package& package, const Choices& choices, InstallReport& report) {
     const String& name = package.GetProductName();
     InstallLog& log = report.Log();
-    log.Line("Installing ", name.c_str(), " into ", choices.destination.c_str());
+    log.Line("Installing ", name, " into ", choices.destination);
     String folder = choices.destination.Left(choices.destination.Length() - 1);
     UninstallRecord& record = report.GetRecord();
-    record.Add(RECORD_PRODUCT, name.c_str());
-    record.Add(RECORD_DESTINATION, folder.c_str());
+    record.Add(RECORD_PRODUCT, name);
+    record.Add(RECORD_DESTINATION, folder);
     RunInstallation(package, choices, report);
 
     String mainProgram = choices.destination + package.GetExeName();
-    if (!record.Contains(RECORD_FILE, mainProgram.c_str())) mainProgram.Empty();
-    char installer[MAX_PATH];
-    DWORD length = ::GetModuleFileNameA(0, installer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) installer[0] = 0;
-    SetUpUninstall(installer, name, folder, mainProgram, report);
+    if (!record.Contains(RECORD_FILE, mainProgram)) mainProgram.Empty();
+    SetUpUninstall(GetModulePath(0), name, folder, mainProgram, report);
     log.Line(report.IsEmpty() ? "Installed" : "Installed with failures");
 }

@@ -20,15 +20,16 @@ typedef BOOL(WINAPI* GetTokenInformationFunction)(HANDLE, int, LPVOID, DWORD, PD
 
 String ReadProgramFilesDir(REGSAM view) {
     HKEY key;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion", 0,
                         KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
         return String();
-    char value[MAX_PATH];
-    DWORD size = sizeof value - 1, type = 0;
-    LONG status = ::RegQueryValueExA(key, "ProgramFilesDir", 0, &type, (BYTE*)value, &size);
+    WideChar value[MAX_PATH];
+    DWORD size = sizeof value - sizeof value[0], type = 0;   // in bytes
+    LONG status = ::RegQueryValueExW(key, L"ProgramFilesDir", 0, &type, (BYTE*)value, &size);
     ::RegCloseKey(key);
     if (status != ERROR_SUCCESS || type != REG_SZ) return String();
-    value[size < sizeof value ? size : sizeof value - 1] = 0;
+    DWORD units = size / sizeof value[0];
+    value[units < MAX_PATH ? units : MAX_PATH - 1] = 0;
     return String(value);
 }
 
@@ -42,7 +43,7 @@ String WithoutTrailingBackslash(String folder) {
 
 bool IsRunningOnWow64() {
     IsWow64ProcessFunction isWow64 = (IsWow64ProcessFunction)::GetProcAddress(
-        ::GetModuleHandleA("kernel32.dll"), "IsWow64Process");
+        ::GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
     BOOL wow64 = FALSE;
     return isWow64 && isWow64(::GetCurrentProcess(), &wow64) && wow64;
 }
@@ -59,9 +60,9 @@ String GetProgramFilesFolder(bool for64BitProgram) {
 }
 
 bool GetRegistrationProgram(bool for64BitServer, String& path) {
-    char folder[MAX_PATH];
-    UINT length = for64BitServer ? ::GetWindowsDirectoryA(folder, MAX_PATH)
-                                 : ::GetSystemDirectoryA(folder, MAX_PATH);
+    WideChar folder[MAX_PATH];
+    UINT length = for64BitServer ? ::GetWindowsDirectoryW(folder, MAX_PATH)
+                                 : ::GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
     if (!for64BitServer) {
         path = String(folder) + "\\Regsvr32.exe";
@@ -69,14 +70,14 @@ bool GetRegistrationProgram(bool for64BitServer, String& path) {
     }
     if (!IsRunningOnWow64()) return false;
     path = WithoutTrailingBackslash(folder) + "\\Sysnative\\Regsvr32.exe";
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool IsElevatedOnVistaOrLater() {
     DWORD platform = 0, major = 0, minor = 0, build = 0;
     if (!QueryWindowsVersion(platform, major, minor, build)) return false;
     if (platform != VER_PLATFORM_WIN32_NT || major < 6) return false;
-    HMODULE advapi32 = ::GetModuleHandleA("advapi32.dll");
+    HMODULE advapi32 = ::GetModuleHandleW(L"advapi32.dll");
     if (!advapi32) return false;
     OpenProcessTokenFunction openToken =
         (OpenProcessTokenFunction)::GetProcAddress(advapi32, "OpenProcessToken");

@@ -103,17 +103,17 @@ bool InspectPeImage(const unsigned char* bytes, unsigned size, PeImageFacts& fac
     return true;
 }
 
-bool InspectPeFile(const char* path, PeImageFacts& facts) {
+bool InspectPeFile(const String& path, PeImageFacts& facts) {
     facts.is64Bit = false;
     facts.exportsRegisterServer = false;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD high = 0;
     DWORD size = ::GetFileSize(file, &high);
     bool inspected = false;
     if (size != INVALID_FILE_SIZE && high == 0 && size > 0) {
-        HANDLE mapping = ::CreateFileMappingA(file, 0, PAGE_READONLY, 0, 0, 0);
+        HANDLE mapping = ::CreateFileMappingW(file, 0, PAGE_READONLY, 0, 0, 0);
         if (mapping) {
             const unsigned char* view =
                 (const unsigned char*)::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);

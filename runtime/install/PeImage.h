@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/String.h"
 
 // What the installer needs to know of a shipped executable image, read from its bytes
 // without loading it: loading a library to look at it would run its code inside the
@@ -14,4 +15,4 @@ struct PeImageFacts {
 bool InspectPeImage(const unsigned char* bytes, unsigned size, PeImageFacts& facts);
 
 // The same for an image file, mapped read-only for the look.
-bool InspectPeFile(const char* path, PeImageFacts& facts);
+bool InspectPeFile(const String& path, PeImageFacts& facts);

@@ -1,5 +1,3 @@
-#include <string.h>
-
 #include "framework/Scoped.h"
 #include "runtime/install/Installation.h"
 #include "runtime/system/ProcessFinder.h"
@@ -9,9 +7,9 @@
 // name is one of theirs, whatever folder it was started from.
 bool IsProductRunning(const Package& package, ProcessFinder& finder) {
     for (unsigned i = 0; i < package.GetFileCount(); ++i) {
-        const char* name = package.GetFile(i).name;
-        const char* extension = strrchr(name, '.');
-        if (!extension || ::lstrcmpiA(extension, ".exe") != 0) continue;
+        const String& name = package.GetFile(i).name;
+        int dot = name.ReverseFind('.');
+        if (dot < 0 || !name.Mid(dot).EqualsNoCase(".exe")) continue;
         DWORD processId = 0;
         ScopedHandle process(finder.FindProcess(name, &processId));
         if (process.IsSet()) return true;

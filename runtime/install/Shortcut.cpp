@@ -20,14 +20,14 @@ String GetSpecialFolderPath(int csidl) {
     if (FAILED(::SHGetSpecialFolderLocation(0, csidl, items.Out())) || !items.Get())
         return String();
     String path;
-    char* buffer = path.GetBuffer(MAX_PATH);
-    bool found = buffer && ::SHGetPathFromIDListA(items.Get(), buffer);
+    WideChar* buffer = path.GetBuffer(MAX_PATH);
+    bool found = buffer && ::SHGetPathFromIDListW(items.Get(), buffer);
     if (buffer) path.ReleaseBuffer(found ? -1 : 0);
     return path;
 }
 
-ShortcutResult CreateShortcut(const char* target, const char* linkName,
-                              const char* workingFolder, const char* description, int csidl,
+ShortcutResult CreateShortcut(const String& target, const String& linkName,
+                              const String& workingFolder, const String& description, int csidl,
                               String* madeAt) {
     String folder = GetSpecialFolderPath(ShortcutFolderFor(csidl));
     // Without a file-system folder the link would land in the root of the current drive.
@@ -35,24 +35,21 @@ ShortcutResult CreateShortcut(const char* target, const char* linkName,
     String linkBase = folder + "\\" + linkName;
     String linkPath = linkBase + ".lnk";
 
-    if (csidl == CSIDL_START_MENU_PROGRAMS && _access(linkBase.c_str(), 2) != 0
-        && !MakeSurePathExists(linkBase.c_str(), true))
+    if (csidl == CSIDL_START_MENU_PROGRAMS && _waccess(linkBase.c_str(), 2) != 0
+        && !MakeSurePathExists(linkBase, true))
         return SHORTCUT_FOLDER_FAILED;
 
-    ScopedComPtr<IShellLinkA> link;
+    ScopedComPtr<IShellLinkW> link;
     if (FAILED(::CoCreateInstance(kShellLinkClass, 0, CLSCTX_INPROC_SERVER,
-                                  __uuidof(IShellLinkA), link.Out())) || !link.IsSet())
+                                  __uuidof(IShellLinkW), link.Out())) || !link.IsSet())
         return SHORTCUT_FAILED;
-    link->SetPath(target);
-    link->SetWorkingDirectory(workingFolder);
-    link->SetDescription(description);
+    link->SetPath(target.c_str());
+    link->SetWorkingDirectory(workingFolder.c_str());
+    link->SetDescription(description.c_str());
 
     ScopedComPtr<IPersistFile> file;
-    WCHAR widePath[MAX_PATH];
     bool saved = SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), file.Out()))
-              && file.IsSet()
-              && ::MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH)
-              && SUCCEEDED(file->Save(widePath, TRUE));
+              && file.IsSet() && SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
     if (saved && madeAt) *madeAt = linkPath;
     return saved ? SHORTCUT_MADE : SHORTCUT_FAILED;
 }

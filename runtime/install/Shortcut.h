@@ -17,6 +17,6 @@ enum ShortcutResult {
 // installer elevated on Vista or later (ShortcutFolderFor). A link name may hold a folder
 // part below the Programs folder, which is created. The link's path goes to `madeAt` when
 // it was made. Shows nothing; the caller has initialised COM on the thread.
-ShortcutResult CreateShortcut(const char* target, const char* linkName,
-                              const char* workingFolder, const char* description, int csidl,
+ShortcutResult CreateShortcut(const String& target, const String& linkName,
+                              const String& workingFolder, const String& description, int csidl,
                               String* madeAt = 0);

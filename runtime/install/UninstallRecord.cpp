@@ -2,20 +2,22 @@
 
 #include <string.h>
 
+#include "framework/Utf8.h"
+
 static const char kHeader[] = "Tarnwick uninstall record 1\r\n";
 static const int kHeaderLength = sizeof kHeader - 1;
 
 UninstallRecord::UninstallRecord() : m_text(kHeader) {}
 
-void UninstallRecord::Add(char kind, const char* value) {
+void UninstallRecord::Add(char kind, const String& value) {
     if (Contains(kind, value)) return;
-    m_text += kind;
-    m_text += ' ';
+    m_text += (WideChar)kind;
+    m_text += (WideChar)' ';
     m_text += value;
     m_text += "\r\n";
 }
 
-bool UninstallRecord::Contains(char kind, const char* value) const {
+bool UninstallRecord::Contains(char kind, const String& value) const {
     RecordReader reader(*this);
     char itemKind;
     String item;
@@ -33,7 +35,8 @@ String UninstallRecord::Find(char kind) const {
     return String();
 }
 
-// Every line: a letter, a blank, a value without control characters, CR LF.
+// Every line: a letter, a blank, a value without control characters, CR LF; all of it
+// UTF-8.
 bool UninstallRecord::FromText(const char* text, int length) {
     if (length < kHeaderLength || memcmp(text, kHeader, kHeaderLength) != 0) return false;
     int i = kHeaderLength;
@@ -45,7 +48,9 @@ bool UninstallRecord::FromText(const char* text, int length) {
         if (length - i < 2 || text[i] != '\r' || text[i + 1] != '\n') return false;
         i += 2;
     }
-    m_text.Assign(text, length);
+    String decoded;
+    if (!String::FromUtf8(text, length, decoded)) return false;
+    m_text = decoded;
     return true;
 }
 
@@ -54,9 +59,9 @@ RecordReader::RecordReader(const UninstallRecord& record)
 
 bool RecordReader::Next(char& kind, String& value) {
     if (!*m_at) return false;
-    kind = m_at[0];
-    const char* start = m_at + 2;
-    const char* end = start;
+    kind = (char)m_at[0];
+    const WideChar* start = m_at + 2;
+    const WideChar* end = start;
     while (*end && *end != '\r') ++end;
     value.Assign(start, (int)(end - start));
     m_at = *end ? end + 2 : end;

@@ -1,8 +1,8 @@
 #pragma once
 #include "framework/String.h"
 
-// What one installation wrote, for its uninstaller to remove: plain text after a header
-// line, one item a line, a kind letter, a blank and the value (a full path, the product
+// What one installation wrote, for its uninstaller to remove: plain text (stored as
+// UTF-8) after a header line, one item a line, a kind letter, a blank and the value (a full path, the product
 // name, the registry root), each line ended by CR LF. Names from the package hold no
 // control characters, so a line end never occurs inside a value.
 enum RecordKind {
@@ -20,13 +20,13 @@ public:
 
     // Adds the item unless the record holds it already (paths compared without regard
     // to case, as Windows compares them).
-    void Add(char kind, const char* value);
-    bool Contains(char kind, const char* value) const;
+    void Add(char kind, const String& value);
+    bool Contains(char kind, const String& value) const;
     // The first value of that kind, or empty.
     String Find(char kind) const;
 
-    // The record as it is stored, and back; FromText refuses text without the header
-    // or with a line out of form.
+    // The record's text, and the record back from its stored bytes (UTF-8); FromText
+    // refuses text without the header, with a line out of form, or not UTF-8.
     const String& GetText() const { return m_text; }
     bool FromText(const char* text, int length);
 
@@ -42,5 +42,5 @@ public:
     bool Next(char& kind, String& value);
 
 private:
-    const char* m_at;
+    const WideChar* m_at;
 };

@@ -17,7 +17,7 @@ struct UninstallEntry {
 };
 
 // The key's path below its root.
-String UninstallKeyPath(const char* productName);
+String UninstallKeyPath(const String& productName);
 
 // Writes the key afresh (values of an earlier installation go) below HKEY_LOCAL_MACHINE,
 // or below HKEY_CURRENT_USER where the machine's key cannot be written (a user without
@@ -27,7 +27,8 @@ HKEY RegisterUninstaller(const UninstallEntry& entry);
 // Removes the product's key below the root, but only while its InstallLocation is this
 // folder: after a later installation elsewhere the key is that installation's. True when
 // no key of this installation is left there.
-bool UnregisterUninstaller(HKEY root, const char* productName, const char* installLocation);
+bool UnregisterUninstaller(HKEY root, const String& productName,
+                           const String& installLocation);
 
 // "HKLM" or "HKCU", for the log.
 const char* RootName(HKEY root);

@@ -10,37 +10,37 @@
 namespace {
 
 bool Exists(const String& path) {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The items of the folder's earlier uninstaller for the same product that still exist.
 void MergeEarlierRecord(const String& uninstaller, const String& productName,
                         UninstallRecord& record) {
-    ScopedLibrary image(::LoadLibraryExA(uninstaller.c_str(), 0, LOAD_LIBRARY_AS_DATAFILE));
+    ScopedLibrary image(::LoadLibraryExW(uninstaller.c_str(), 0, LOAD_LIBRARY_AS_DATAFILE));
     if (!image.IsSet()) return;
     UninstallRecord earlier;
     if (ReadUninstallRecord(image, earlier) == RECORD_READ
-        && earlier.Find(RECORD_PRODUCT).EqualsNoCase(productName.c_str())) {
+        && earlier.Find(RECORD_PRODUCT).EqualsNoCase(productName)) {
         RecordReader reader(earlier);
         char kind;
         String item;
         while (reader.Next(kind, item))
             if ((kind == RECORD_FILE || kind == RECORD_SHORTCUT || kind == RECORD_MENU_FOLDER
                  || kind == RECORD_SERVER) && Exists(item))
-                record.Add(kind, item.c_str());
+                record.Add(kind, item);
     }
 }
 
 // "1.2.3.4" from the program's version resource; empty without one.
 String ProgramVersion(const String& program) {
     DWORD ignored = 0;
-    DWORD size = ::GetFileVersionInfoSizeA(program.c_str(), &ignored);
+    DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
     char* block = size ? new char[size] : 0;
     String version;
     VS_FIXEDFILEINFO* info = 0;
     UINT length = 0;
-    if (block && ::GetFileVersionInfoA(program.c_str(), 0, size, block)
-        && ::VerQueryValueA(block, "\\", (void**)&info, &length) && length >= sizeof *info)
+    if (block && ::GetFileVersionInfoW(program.c_str(), 0, size, block)
+        && ::VerQueryValueW(block, L"\\", (void**)&info, &length) && length >= sizeof *info)
         version = String::Format("%u.%u.%u.%u", HIWORD(info->dwFileVersionMS),
                                  LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS),
                                  LOWORD(info->dwFileVersionLS));
@@ -63,7 +63,7 @@ DWORD SizeInKb(const UninstallRecord& record, const String& uninstaller) {
         }
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (kind == RECORD_FILE
-            && ::GetFileAttributesExA(item.c_str(), GetFileExInfoStandard, &data))
+            && ::GetFileAttributesExW(item.c_str(), GetFileExInfoStandard, &data))
             bytes += ((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
     }
     return (DWORD)((bytes + 1023) / 1024);
@@ -71,7 +71,7 @@ DWORD SizeInKb(const UninstallRecord& record, const String& uninstaller) {
 
 }  // namespace
 
-void SetUpUninstall(const char* installerPath, const String& productName,
+void SetUpUninstall(const String& installerPath, const String& productName,
                     const String& folder, const String& mainProgram, InstallReport& report) {
     UninstallRecord& record = report.GetRecord();
     InstallLog& log = report.Log();
@@ -84,11 +84,11 @@ void SetUpUninstall(const char* installerPath, const String& productName,
     String uninstaller = folder + "\\" UNINSTALLER_NAME;
     MergeEarlierRecord(uninstaller, productName, record);
 
-    if (!WriteUninstaller(installerPath, uninstaller.c_str(), record)) {
+    if (!WriteUninstaller(installerPath, uninstaller, record)) {
         report.Add(UNINSTALLER_NAME, "not written, the product cannot be removed by it");
         return;
     }
-    log.Line("Uninstaller written: ", uninstaller.c_str());
+    log.Line("Uninstaller written: ", uninstaller);
 
     // The key last, so that it names an uninstaller that is there, and its size.
     UninstallEntry entry;
@@ -101,7 +101,7 @@ void SetUpUninstall(const char* installerPath, const String& productName,
     HKEY root = RegisterUninstaller(entry);
     if (root)
         log.Line("Registered for Add/Remove Programs: ", RootName(root), "\\",
-                 UninstallKeyPath(productName.c_str()).c_str());
+                 UninstallKeyPath(productName));
     else
         report.Add("Add/Remove Programs entry", "could not be written");
 }

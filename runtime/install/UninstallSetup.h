@@ -10,7 +10,7 @@
 // it is still there, so that the uninstaller removes that too. `installerPath` is the
 // running installer's file; `folder` the destination without a trailing backslash;
 // `mainProgram` the installed main program, or empty. What fails goes into the report.
-void SetUpUninstall(const char* installerPath, const String& productName,
+void SetUpUninstall(const String& installerPath, const String& productName,
                     const String& folder, const String& mainProgram, InstallReport& report);
 
 // The uninstaller's name in the destination.

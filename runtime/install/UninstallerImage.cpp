@@ -10,29 +10,29 @@ struct Copy {
     bool ok;
 };
 
-bool IsPackage(LPCSTR type) {
-    return !IS_INTRESOURCE(type) && lstrcmpA(type, PACKAGE_RESOURCE_TYPE) == 0;
+bool IsPackage(LPCWSTR type) {
+    return !IS_INTRESOURCE(type) && lstrcmpW(type, PACKAGE_RESOURCE_TYPE_WIDE) == 0;
 }
 
-BOOL CALLBACK CopyLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language,
+BOOL CALLBACK CopyLanguage(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language,
                            LONG_PTR param) {
     Copy& copy = *(Copy*)param;
-    HRSRC info = ::FindResourceExA(module, type, name, language);
+    HRSRC info = ::FindResourceExW(module, type, name, language);
     HGLOBAL data = info ? ::LoadResource(module, info) : 0;
     void* bytes = data ? ::LockResource(data) : 0;
-    if (!bytes || !::UpdateResourceA(copy.update, type, name, language, bytes,
+    if (!bytes || !::UpdateResourceW(copy.update, type, name, language, bytes,
                                      ::SizeofResource(module, info)))
         copy.ok = false;
     return TRUE;
 }
 
-BOOL CALLBACK CopyName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
-    ::EnumResourceLanguagesA(module, type, name, CopyLanguage, param);
+BOOL CALLBACK CopyName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param) {
+    ::EnumResourceLanguagesW(module, type, name, CopyLanguage, param);
     return TRUE;
 }
 
-BOOL CALLBACK CopyType(HMODULE module, LPSTR type, LONG_PTR param) {
-    if (!IsPackage(type)) ::EnumResourceNamesA(module, type, CopyName, param);
+BOOL CALLBACK CopyType(HMODULE module, LPWSTR type, LONG_PTR param) {
+    if (!IsPackage(type)) ::EnumResourceNamesW(module, type, CopyName, param);
     return TRUE;
 }
 
@@ -40,25 +40,25 @@ BOOL CALLBACK CopyType(HMODULE module, LPSTR type, LONG_PTR param) {
 
 // The update starts from no resources and copies every one but the package: deleting a
 // single resource (a null block) is ignored by some implementations, Wine's among them.
-bool WriteUninstaller(const char* installerPath, const char* path,
+bool WriteUninstaller(const String& installerPath, const String& path,
                       const UninstallRecord& record) {
-    if (!::CopyFileA(installerPath, path, FALSE)) return false;
-    ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    Copy copy = {::BeginUpdateResourceA(path, TRUE), true};
+    if (!::CopyFileW(installerPath.c_str(), path.c_str(), FALSE)) return false;
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Copy copy = {::BeginUpdateResourceW(path.c_str(), TRUE), true};
     if (copy.update) {
-        const String& text = record.GetText();
-        ::EnumResourceTypesA(GetResourceModule(), CopyType, (LONG_PTR)&copy);
-        copy.ok = copy.ok && ::UpdateResourceA(copy.update, UNINSTALL_RECORD_RESOURCE_TYPE,
-                                               MAKEINTRESOURCEA(UNINSTALL_RECORD_RESOURCE_ID),
+        Utf8Text text(record.GetText());
+        ::EnumResourceTypesW(GetResourceModule(), CopyType, (LONG_PTR)&copy);
+        copy.ok = copy.ok && ::UpdateResourceW(copy.update, UNINSTALL_RECORD_RESOURCE_TYPE,
+                                               MAKEINTRESOURCEW(UNINSTALL_RECORD_RESOURCE_ID),
                                                0, (void*)text.c_str(), (DWORD)text.Length());
-        copy.ok = ::EndUpdateResourceA(copy.update, !copy.ok) && copy.ok;
+        copy.ok = ::EndUpdateResourceW(copy.update, !copy.ok) && copy.ok;
     }
-    if (!copy.ok || !copy.update) ::DeleteFileA(path);
+    if (!copy.ok || !copy.update) ::DeleteFileW(path.c_str());
     return copy.ok && copy.update;
 }
 
 RecordState ReadUninstallRecord(HMODULE module, UninstallRecord& record) {
-    HRSRC info = ::FindResourceA(module, MAKEINTRESOURCEA(UNINSTALL_RECORD_RESOURCE_ID),
+    HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(UNINSTALL_RECORD_RESOURCE_ID),
                                  UNINSTALL_RECORD_RESOURCE_TYPE);
     if (!info) return NO_RECORD;
     HGLOBAL data = ::LoadResource(module, info);

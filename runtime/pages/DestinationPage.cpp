@@ -47,19 +47,19 @@ String DestinationPage::BrowseForFolder() {
     // The shell's folder dialog wants COM on its thread.
     ScopedComInit com;
 
-    char displayName[MAX_PATH];
+    WideChar displayName[MAX_PATH];
     Application* app = Application::Get();
-    BROWSEINFOA info;
+    BROWSEINFOW info;
     ZeroMemory(&info, sizeof(info));
     info.hwndOwner = app && app->m_mainWindow ? app->m_mainWindow->GetSafeHwnd() : 0;
     info.pszDisplayName = displayName;
-    info.lpszTitle = "Please choose a folder for extraction";
+    info.lpszTitle = L"Please choose a folder for extraction";
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST item = ::SHBrowseForFolderA(&info);
+    LPITEMIDLIST item = ::SHBrowseForFolderW(&info);
     if (item) {
-        char path[MAX_PATH];
+        WideChar path[MAX_PATH];
         path[0] = 0;
-        if (!::SHGetPathFromIDListA(item, path) || !path[0])
+        if (!::SHGetPathFromIDListW(item, path) || !path[0])
             ShowMessage("Cannot install to this path.", MB_OK);
         else
             result = path;
@@ -70,7 +70,6 @@ String DestinationPage::BrowseForFolder() {
 
 // A byte count with thousands separated, as people read it.
 static String Figure(unsigned long long bytes) {
-    // The C runtime's formatting: dividing 64-bit numbers here would link libgcc's helpers.
     String digits = String::Format("%I64u", bytes);
     String text;
     for (int i = 0, count = digits.Length(); i < count; ++i) {

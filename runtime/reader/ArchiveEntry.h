@@ -1,13 +1,18 @@
 #pragma once
 #include <windows.h>
 
+#include "framework/String.h"
+
 // One entry of the package archive as the installer uses it: its position, its name as
-// stored, and the Windows attributes and times the extracted file is given.
+// decoded (empty when it does not decode: invalid UTF-8 under bit 11, a double-byte
+// character cut in half without it), its general-purpose flags, and the Windows
+// attributes and times the extracted file is given.
 struct ArchiveEntry {
-    enum { NAME_SIZE = MAX_PATH };  // at most 259 characters plus the terminator
+    enum { NAME_SIZE = 3 * MAX_PATH };  // bytes stored: 259 characters in UTF-8 and more
 
     int index;
-    char name[NAME_SIZE];
+    String name;
+    unsigned flags;
     DWORD attributes;
     FILETIME accessTime;
     FILETIME creationTime;

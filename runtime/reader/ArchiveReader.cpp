@@ -2,8 +2,10 @@
 
 #include <string.h>
 
+#include "framework/CodePage.h"
 #include "framework/Scoped.h"
 #include "package/BinaryFields.h"
+#include "package/PackageText.h"
 #include "runtime/reader/ArchiveLayout.h"
 #include "runtime/reader/EntryStream.h"
 
@@ -48,8 +50,17 @@ bool ArchiveReader::GetEntry(int index, ArchiveEntry& entry) {
 
     ArchiveEntry result;
     result.index = index;
-    memcpy(result.name, central + CENTRAL_HEADER_SIZE, nameLength);
-    result.name[nameLength] = 0;
+    result.flags = GetLittle16(central + CENTRAL_FLAGS);
+    // The name decoded by bit 11, else in the code page of this system; left empty when
+    // it does not decode.
+    const char* name = (const char*)central + CENTRAL_HEADER_SIZE;
+    const AnsiCodePage& ansi = SystemAnsiCodePage();
+    int units = DecodePackageText(name, (int)nameLength, result.flags, ansi, 0, 0);
+    WideChar* decoded = units > 0 ? result.name.GetBuffer(units) : 0;
+    if (decoded) {
+        DecodePackageText(name, (int)nameLength, result.flags, ansi, decoded, units);
+        result.name.ReleaseBuffer(units);
+    }
     result.attributes = EntryAttributes(GetLittle16(central + CENTRAL_VERSION_MADE_BY),
                                         GetLittle32(central + CENTRAL_EXTERNAL_ATTRIBUTES));
     EntryTimesFromDos(GetLittle32(central + CENTRAL_DOS_TIME), result);
@@ -130,20 +141,20 @@ ArchiveReader::ExtractResult ArchiveReader::CopyEntry(EntryStream& stream, HANDL
     return result;
 }
 
-ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const char* path,
+ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const String& path,
                                                           DWORD* error) {
     DWORD ignored = 0;
     if (!error) error = &ignored;
     *error = 0;
     ArchiveEntry entry;
     if (!GetEntry(index, entry)) return NO_SUCH_ENTRY;
-    if (strlen(path) >= MAX_PATH) return PATH_TOO_LONG;
+    if (path.Length() >= MAX_PATH) return PATH_TOO_LONG;
 
     // Only the attributes a file can be created with; a directory bit from a damaged
     // entry would make the call fail for another reason than the file.
     DWORD attributes = entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                            | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    ScopedHandle file(::CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+    ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
                                     attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0));
     if (!file.IsSet()) {
         *error = ::GetLastError();
@@ -158,8 +169,8 @@ ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const char*
 
     if (result != EXTRACTED) {
         // Not left looking installed; a read-only file must lose the attribute first.
-        ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(path);
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
     }
     return result;
 }

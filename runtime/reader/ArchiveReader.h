@@ -50,7 +50,7 @@ public:
     // with the entry's attributes; its three times are set once the data is complete. A
     // file left incomplete is removed. `error`, when given, receives the system's error
     // code of a failed create or write (0 otherwise).
-    ExtractResult ExtractToFile(int index, const char* path, DWORD* error = 0);
+    ExtractResult ExtractToFile(int index, const String& path, DWORD* error = 0);
 
     void Close();
 

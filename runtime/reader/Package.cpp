@@ -1,12 +1,18 @@
 #include "Package.h"
 
+#include "framework/CodePage.h"
 #include "framework/ResourceModule.h"
 #include "package/FileNameRule.h"
 #include "package/PackageConfig.h"
 #include "package/PackageFormat.h"
+#include "package/PackageText.h"
 
 Package::Package()
-    : m_archive(0), m_files(0), m_fileCount(0), m_installedSize(0), m_targetOsMask(0) {}
+    : m_archive(0), m_files(0), m_record(0), m_recordFlags(0), m_fileCount(0),
+      m_installedSize(0), m_targetOsMask(0) {
+    RecordSpan none = {0, 0};
+    m_textSpans.license = m_textSpans.info = none;
+}
 
 Package::~Package() { Close(); }
 
@@ -15,6 +21,9 @@ void Package::Close() {
     m_archive = 0;
     delete[] m_files;
     m_files = 0;
+    delete[] m_record;
+    m_record = 0;
+    m_recordFlags = 0;
     m_fileCount = 0;
     m_installedSize = 0;
     m_productName.Empty();
@@ -30,8 +39,8 @@ bool Package::Open() {
     Close();
     // The bytes belong to the executable image and stay where they are for the whole run.
     HMODULE module = GetResourceModule();
-    HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID),
-                                     PACKAGE_RESOURCE_TYPE);
+    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(PACKAGE_RESOURCE_ID),
+                                     PACKAGE_RESOURCE_TYPE_WIDE);
     HGLOBAL loaded = resource ? ::LoadResource(module, resource) : 0;
     const void* bytes = loaded ? ::LockResource(loaded) : 0;
     if (!bytes) return false;
@@ -56,9 +65,14 @@ bool Package::ReadRecord() {
     if (!record) return false;
     PackageConfig config;
     bool ok = m_archive->ExtractToMemory(0, record, size)
-           && ParsePackageConfig(record, size, config);
-    delete[] record;
-    if (!ok) return false;
+           && ParsePackageConfig(record, size, entry.flags, SystemAnsiCodePage(), config,
+                                 &m_textSpans);
+    if (!ok) {
+        delete[] record;
+        return false;
+    }
+    m_record = record;
+    m_recordFlags = entry.flags;
 
     m_productName = config.ProductName;
     m_exeName = m_productName + ".exe";
@@ -77,16 +91,20 @@ bool Package::ReadRecord() {
 // name that the rule for file names allows and no two under names of one file. The
 // product name becomes a folder of the Start menu and is held to the same rule.
 bool Package::ReadFiles() {
-    const NameCodePage& codePage = SystemCodePage();
-    if (CheckFileName(m_productName.c_str(), codePage) != FILE_NAME_OK) return false;
+    if (CheckFileName(m_productName) != FILE_NAME_OK) return false;
     if (m_fileCount != m_archive->GetEntryCount() - 1) return false;
     m_files = new ArchiveEntry[m_fileCount ? m_fileCount : 1];
     if (!m_files) return false;
-    FileNameSet names(codePage);
-    m_installedSize = (unsigned)m_licenseText.Length() + (unsigned)m_infoText.Length();
+    FileNameSet names;
+    TextFile license = GetLicenseFile(), info = GetInfoFile();
+    m_installedSize = license.size + info.size + (license.utf8Mark ? 3 : 0)
+                    + (info.utf8Mark ? 3 : 0);
     for (unsigned i = 0; i < m_fileCount; ++i) {
         if (!m_archive->GetEntry((int)i + 1, m_files[i])) return false;
-        if (CheckFileName(m_files[i].name, codePage) != FILE_NAME_OK) return false;
+        // One package, one form of text: an entry whose bit 11 differs from the record's
+        // was not written so.
+        if ((m_files[i].flags & ZIP_FLAG_UTF8) != (m_recordFlags & ZIP_FLAG_UTF8)) return false;
+        if (CheckFileName(m_files[i].name) != FILE_NAME_OK) return false;
         if (names.Add(m_files[i].name) >= 0) return false;
         if (!m_archive->VerifyEntry(m_files[i].index)) return false;
         m_installedSize += (unsigned)m_files[i].uncompressedSize;
@@ -94,7 +112,13 @@ bool Package::ReadFiles() {
     return true;
 }
 
-ArchiveReader::ExtractResult Package::ExtractFile(unsigned i, const char* path,
+Package::TextFile Package::TextFileOf(const RecordSpan& span) const {
+    TextFile file = {m_record ? m_record + span.offset : 0, m_record ? span.length : 0,
+                     m_record && span.length && (m_recordFlags & ZIP_FLAG_UTF8)};
+    return file;
+}
+
+ArchiveReader::ExtractResult Package::ExtractFile(unsigned i, const String& path,
                                                   DWORD* error) const {
     return m_archive->ExtractToFile(m_files[i].index, path, error);
 }

@@ -5,6 +5,7 @@
 #include "framework/String.h"
 #include "runtime/reader/ArchiveEntry.h"
 #include "runtime/reader/ArchiveReader.h"
+#include "package/PackageConfig.h"
 
 // The installer's package, read once from its own executable and not changed afterwards:
 // the values of the configuration record and the shipped files (entries 1 to FileCount).
@@ -29,6 +30,17 @@ public:
     const String& GetInfoText() const { return m_infoText; }
     int GetTargetOsMask() const { return m_targetOsMask; }
 
+    // What license.txt or info.txt receives: the record's own bytes of the text (as it
+    // was built, whatever code page that was, in a package without bit 11), after a
+    // UTF-8 byte-order mark in a package of UTF-8 texts, so that every Notepad reads it.
+    struct TextFile {
+        const unsigned char* bytes;
+        unsigned size;
+        bool utf8Mark;
+    };
+    TextFile GetLicenseFile() const { return TextFileOf(m_textSpans.license); }
+    TextFile GetInfoFile() const { return TextFileOf(m_textSpans.info); }
+
     // The shipped files, in archive order.
     unsigned GetFileCount() const { return m_fileCount; }
     const ArchiveEntry& GetFile(unsigned i) const { return m_files[i]; }
@@ -36,7 +48,7 @@ public:
     unsigned long long GetInstalledSize() const { return m_installedSize; }
 
     // Writes shipped file i to `path` (see ArchiveReader::ExtractToFile).
-    ArchiveReader::ExtractResult ExtractFile(unsigned i, const char* path, DWORD* error) const;
+    ArchiveReader::ExtractResult ExtractFile(unsigned i, const String& path, DWORD* error) const;
     // Inflates the first bytes of shipped file i (see ArchiveReader::ReadEntryStart).
     bool ReadFileStart(unsigned i, void* buffer, unsigned& length) const;
 
@@ -44,9 +56,13 @@ private:
     void Close();
     bool ReadRecord();
     bool ReadFiles();
+    TextFile TextFileOf(const RecordSpan& span) const;
 
     ArchiveReader* m_archive;
     ArchiveEntry* m_files;
+    unsigned char* m_record;
+    unsigned m_recordFlags;   // entry 0's general-purpose bits: bit 11 for UTF-8 texts
+    RecordTextSpans m_textSpans;
     unsigned m_fileCount;
     unsigned long long m_installedSize;
     String m_productName;

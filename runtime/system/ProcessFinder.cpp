@@ -8,8 +8,7 @@ const DWORD kProcessAccess = SYNCHRONIZE | PROCESS_TERMINATE;
 const ULONG kSystemProcessInformation = 5;
 const LONG kStatusInfoLengthMismatch = (LONG)0xC0000004;
 // The ANSI record of the snapshot functions, as every Windows version knows it.
-const DWORD kProcessEntrySize = 296;
-const int kImageNameBytes = 260;
+const DWORD kProcessEntrySize = 556;
 
 // The leading fields of ntdll's per-process record on 32-bit Windows; the thread
 // records that follow each one are not needed.
@@ -27,7 +26,7 @@ struct SystemProcessRecord {
     HANDLE uniqueProcessId;
 };
 
-static_assert(sizeof(PROCESSENTRY32) == kProcessEntrySize, "ANSI snapshot record");
+static_assert(sizeof(PROCESSENTRY32W) == kProcessEntrySize, "wide snapshot record");
 static_assert(__builtin_offsetof(SystemProcessRecord, imageName) == 60, "record layout");
 static_assert(__builtin_offsetof(SystemProcessRecord, uniqueProcessId) == 68,
               "record layout");
@@ -40,13 +39,8 @@ HANDLE OpenFoundProcess(DWORD id, DWORD* processId) {
 
 }  // namespace
 
-bool IsImageNamed(const char* exePath, const char* imageName) {
-    const char* fileName = exePath;
-    for (const char* p = exePath; *p; ++p) {
-        if (*p == '\\')
-            fileName = p + 1;
-    }
-    return lstrcmpiA(fileName, imageName) == 0;
+bool IsImageNamed(const String& exePath, const String& imageName) {
+    return exePath.Mid(exePath.ReverseFind('\\') + 1).EqualsNoCase(imageName);
 }
 
 ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
@@ -54,18 +48,18 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
       m_process32First(NULL), m_process32Next(NULL), m_zwQuerySystemInformation(NULL),
       m_getProcessHeap(NULL), m_heapAlloc(NULL), m_heapFree(NULL),
       m_firstBufferSize(firstBufferSize), m_lastBufferSize(0) {
-    m_kernel32.Attach(LoadLibraryA("Kernel32"));
+    m_kernel32.Attach(LoadLibraryW(L"Kernel32"));
     if (!m_kernel32.IsSet())
         return;
     if (listing == UseSnapshot) {
         m_createToolhelp32Snapshot = (CreateSnapshotFunction)GetProcAddress(
             m_kernel32, "CreateToolhelp32Snapshot");
-        m_process32First = (ProcessWalkFunction)GetProcAddress(m_kernel32, "Process32First");
-        m_process32Next = (ProcessWalkFunction)GetProcAddress(m_kernel32, "Process32Next");
+        m_process32First = (ProcessWalkFunction)GetProcAddress(m_kernel32, "Process32FirstW");
+        m_process32Next = (ProcessWalkFunction)GetProcAddress(m_kernel32, "Process32NextW");
     }
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return;
-    m_ntdll.Attach(LoadLibraryA("ntdll.dll"));
+    m_ntdll.Attach(LoadLibraryW(L"ntdll.dll"));
     if (!m_ntdll.IsSet())
         return;
     m_zwQuerySystemInformation = (QuerySystemInformationFunction)GetProcAddress(
@@ -75,7 +69,7 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     m_heapFree = (HeapFreeFunction)GetProcAddress(m_kernel32, "HeapFree");
 }
 
-HANDLE ProcessFinder::FindProcess(const char* imageName, DWORD* processId) {
+HANDLE ProcessFinder::FindProcess(const String& imageName, DWORD* processId) {
     if (processId)
         *processId = 0;
     if (!m_kernel32.IsSet())
@@ -87,12 +81,12 @@ HANDLE ProcessFinder::FindProcess(const char* imageName, DWORD* processId) {
     return NULL;
 }
 
-HANDLE ProcessFinder::FindInSnapshot(const char* imageName, DWORD* processId) {
+HANDLE ProcessFinder::FindInSnapshot(const String& imageName, DWORD* processId) {
     ScopedHandle snapshot(m_createToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.IsSet())
         return NULL;
     HANDLE process = NULL;
-    PROCESSENTRY32 entry;
+    PROCESSENTRY32W entry;
     entry.dwSize = kProcessEntrySize;
     for (BOOL more = m_process32First(snapshot, &entry); more;
          more = m_process32Next(snapshot, &entry)) {
@@ -104,7 +98,7 @@ HANDLE ProcessFinder::FindInSnapshot(const char* imageName, DWORD* processId) {
     return process;
 }
 
-HANDLE ProcessFinder::FindInSystemInformation(const char* imageName, DWORD* processId) {
+HANDLE ProcessFinder::FindInSystemInformation(const String& imageName, DWORD* processId) {
     HANDLE heap = m_getProcessHeap();
     DWORD size = m_firstBufferSize;
     m_lastBufferSize = size;
@@ -135,15 +129,10 @@ HANDLE ProcessFinder::FindInSystemInformation(const char* imageName, DWORD* proc
     const char* at = (const char*)buffer;
     for (;;) {
         const SystemProcessRecord* record = (const SystemProcessRecord*)at;
-        // A name too long for the buffer converts to nothing and matches no program.
-        char name[kImageNameBytes] = "Idle";
-        if (record->imageName && record->imageNameLength) {
-            int length = WideCharToMultiByte(CP_ACP, 0, record->imageName,
-                                             record->imageNameLength / 2, name,
-                                             kImageNameBytes - 1, NULL, NULL);
-            name[length] = '\0';
-        }
-        if (lstrcmpiA(name, imageName) == 0) {
+        // The first record, the idle process, has no name.
+        int length = record->imageName ? record->imageNameLength / 2 : 0;
+        if (length && String::EqualNoCase(record->imageName, length, imageName.c_str(),
+                                          imageName.Length())) {
             process = OpenFoundProcess((DWORD)(ULONG_PTR)record->uniqueProcessId, processId);
             break;
         }

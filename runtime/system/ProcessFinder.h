@@ -4,6 +4,7 @@
 
 #include "framework/NonCopyable.h"
 #include "framework/Scoped.h"
+#include "framework/String.h"
 
 // Looks for a running process by its image file name, through whichever of two system
 // interfaces the running Windows offers: the Toolhelp snapshot (Windows 95 and 2000 on)
@@ -24,21 +25,21 @@ public:
     // case (SYNCHRONIZE and PROCESS_TERMINATE, inheritable) and writes its id (0 when
     // none matched). Returns NULL when none matched, it could not be opened, or the
     // system offers neither listing. The caller closes the handle.
-    HANDLE FindProcess(const char* imageName, DWORD* processId);
+    HANDLE FindProcess(const String& imageName, DWORD* processId);
 
     // The size the process-list buffer reached in the last walk of ntdll's list, or 0.
     DWORD GetLastBufferSize() const { return m_lastBufferSize; }
 
 private:
     typedef HANDLE(WINAPI* CreateSnapshotFunction)(DWORD, DWORD);
-    typedef BOOL(WINAPI* ProcessWalkFunction)(HANDLE, PROCESSENTRY32*);
+    typedef BOOL(WINAPI* ProcessWalkFunction)(HANDLE, PROCESSENTRY32W*);
     typedef LONG(WINAPI* QuerySystemInformationFunction)(ULONG, PVOID, ULONG, PULONG);
     typedef HANDLE(WINAPI* GetProcessHeapFunction)();
     typedef LPVOID(WINAPI* HeapAllocFunction)(HANDLE, DWORD, SIZE_T);
     typedef BOOL(WINAPI* HeapFreeFunction)(HANDLE, DWORD, LPVOID);
 
-    HANDLE FindInSnapshot(const char* imageName, DWORD* processId);
-    HANDLE FindInSystemInformation(const char* imageName, DWORD* processId);
+    HANDLE FindInSnapshot(const String& imageName, DWORD* processId);
+    HANDLE FindInSystemInformation(const String& imageName, DWORD* processId);
 
     ScopedLibrary m_ntdll;
     ScopedLibrary m_kernel32;
@@ -55,7 +56,7 @@ private:
 
 // True when the file-name part of exePath (after its last backslash) equals imageName
 // without regard to case. Windows 9x snapshots give full paths, NT ones bare names.
-bool IsImageNamed(const char* exePath, const char* imageName);
+bool IsImageNamed(const String& exePath, const String& imageName);
 
 // The program-wide finder, constructed during static initialisation.
 extern ProcessFinder g_processFinder;

@@ -68,7 +68,7 @@ typedef LONG(WINAPI* RtlGetVersionFunction)(OSVERSIONINFOW*);
 }  // namespace
 
 bool QueryWindowsVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& build) {
-    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     RtlGetVersionFunction rtlGetVersion =
         ntdll ? (RtlGetVersionFunction)::GetProcAddress(ntdll, "RtlGetVersion") : 0;
     if (rtlGetVersion) {
@@ -83,6 +83,7 @@ bool QueryWindowsVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& bui
             return true;
         }
     }
+    // The Windows 9x family has neither RtlGetVersion nor the wide form of this call.
     OSVERSIONINFOA info;
     ZeroMemory(&info, sizeof info);
     // The plain record: every Windows since 95 accepts this size.

@@ -27,11 +27,11 @@ const char* RemovalFailure(DWORD error) {
 bool Unregister(const String& server) {
     String program, command;
     if (!ServerCommand(server, "/u /s", program, command)) return true;
-    STARTUPINFOA startup;
+    STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    if (!::CreateProcessA(program.c_str(), command.GetBuffer(0), 0, 0, FALSE, 0, 0, 0,
+    if (!::CreateProcessW(program.c_str(), command.GetBuffer(0), 0, 0, FALSE, 0, 0, 0,
                           &startup, &process))
         return false;
     ScopedHandle thread(process.hThread), running(process.hProcess);
@@ -42,23 +42,23 @@ bool Unregister(const String& server) {
 }
 
 void Failed(const String& item, const char* reason, InstallReport& report, InstallLog& log) {
-    report.Add(item.c_str(), reason);
-    log.Line("Failed: ", item.c_str(), ": ", reason);
+    report.Add(item, reason);
+    log.Line("Failed: ", item, ": ", reason);
 }
 
 // A missing file counts as removed: the user may have deleted it first. A folder goes
 // only when empty, and keeping it is no failure.
 void Remove(char kind, const String& item, InstallReport& report, InstallLog& log) {
     if (kind == RECORD_MENU_FOLDER) {
-        if (::RemoveDirectoryA(item.c_str())) log.Line("Removed folder: ", item.c_str());
+        if (::RemoveDirectoryW(item.c_str())) log.Line("Removed folder: ", item);
         return;
     }
-    ::SetFileAttributesA(item.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DWORD error = ::DeleteFileA(item.c_str()) ? 0 : ::GetLastError();
+    ::SetFileAttributesW(item.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DWORD error = ::DeleteFileW(item.c_str()) ? 0 : ::GetLastError();
     if (error && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
         Failed(item, RemovalFailure(error), report, log);
     else
-        log.Line("Removed: ", item.c_str());
+        log.Line("Removed: ", item);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& find
         int dot = item.ReverseFind('.');
         if (kind != RECORD_FILE || dot < 0 || !item.Mid(dot).EqualsNoCase(".exe")) continue;
         DWORD id = 0;
-        ScopedHandle process(finder.FindProcess(item.c_str() + item.ReverseFind('\\') + 1, &id));
+        ScopedHandle process(finder.FindProcess(item.Mid(item.ReverseFind('\\') + 1), &id));
         if (process.IsSet()) return true;
     }
     return false;
@@ -83,7 +83,7 @@ void RemoveInstallation(const UninstallRecord& record, InstallReport& report, In
     RecordReader servers(record);
     while (servers.Next(kind, item)) {
         if (kind != RECORD_SERVER) continue;
-        if (Unregister(item)) log.Line("Unregistered server: ", item.c_str());
+        if (Unregister(item)) log.Line("Unregistered server: ", item);
         else Failed(item, "its registration could not be undone", report, log);
     }
     // The files and shortcuts, then the Start-menu folder, which may go once they have.
@@ -98,24 +98,23 @@ void RemoveInstallation(const UninstallRecord& record, InstallReport& report, In
     // names this installation's folder.
     String product = record.Find(RECORD_PRODUCT);
     String folder = record.Find(RECORD_DESTINATION);
-    String key = UninstallKeyPath(product.c_str());
-    if (UnregisterUninstaller(HKEY_LOCAL_MACHINE, product.c_str(), folder.c_str())
-        && UnregisterUninstaller(HKEY_CURRENT_USER, product.c_str(), folder.c_str()))
-        log.Line("No uninstall key left: ", key.c_str());
+    String key = UninstallKeyPath(product);
+    if (UnregisterUninstaller(HKEY_LOCAL_MACHINE, product, folder)
+        && UnregisterUninstaller(HKEY_CURRENT_USER, product, folder))
+        log.Line("No uninstall key left: ", key);
     else
         Failed(key, "could not be removed", report, log);
 }
 
-bool HoldsOnly(const char* folder, const char* fileName) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((String(folder) + "\\*").c_str(), &found);
+bool HoldsOnly(const String& folder, const String& fileName) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return true;
     bool only = true;
     do {
-        const char* name = found.cFileName;
-        if (lstrcmpA(name, ".") && lstrcmpA(name, "..") && lstrcmpiA(name, fileName))
-            only = false;
-    } while (only && ::FindNextFileA(search, &found));
+        String name(found.cFileName);
+        if (name != "." && name != ".." && !name.EqualsNoCase(fileName)) only = false;
+    } while (only && ::FindNextFileW(search, &found));
     ::FindClose(search);
     return only;
 }

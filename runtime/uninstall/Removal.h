@@ -18,4 +18,4 @@ bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& find
 void RemoveInstallation(const UninstallRecord& record, InstallReport& report, InstallLog& log);
 
 // True when the folder holds nothing but the named file (or nothing at all).
-bool HoldsOnly(const char* folder, const char* fileName);
+bool HoldsOnly(const String& folder, const String& fileName);

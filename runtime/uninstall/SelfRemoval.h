@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/String.h"
+
 
 // A running program cannot delete its own file. So the uninstaller starts a copy of
 // itself from the temporary folder, and ends; the copy waits for it to end, deletes it
@@ -11,8 +13,8 @@
 // Starts the copy that removes `uninstaller` (the running program's file) and then its
 // folder `folder` when empty. False when the copy could not be started; both are then
 // marked for removal when Windows starts next, where the system allows it.
-bool StartSelfRemoval(const char* uninstaller, const char* folder);
+bool StartSelfRemoval(const String& uninstaller, const String& folder);
 
 // When the running program is such a copy: waits until the uninstaller has ended,
 // removes it and the folder, and returns true. False for any other start.
-bool RunSelfRemoval(const char* uninstaller, const char* folder);
+bool RunSelfRemoval(const String& uninstaller, const String& folder);

@@ -49,8 +49,8 @@ WizardPage* WizardDialog::GetActivePage() const {
 
 bool WizardDialog::OnInitDialog() {
     Dialog::OnInitDialog();
-    LONG exStyle = ::GetWindowLongA(m_hWnd, GWL_EXSTYLE);
-    ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_CONTROLPARENT);
+    LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
+    ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_CONTROLPARENT);
     ShowFirstPage();
     return true;
 }
@@ -87,7 +87,7 @@ bool WizardDialog::ShowPage(WizardPage* page) {
     if (focusLeaves) {
         HWND first = ::GetNextDlgTabItem(pageWindow, 0, FALSE);
         if (!first || !::IsChild(pageWindow, first)) first = GetItem(NEXT_ID);
-        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, (WPARAM)first, TRUE);
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)first, TRUE);
     }
 
     page->OnSetActive();
@@ -167,9 +167,9 @@ void WizardDialog::OnOK() {
     WizardPage* active = GetActivePage();
     HWND focus = ::GetFocus();
     if (active && focus && ::IsChild(active->GetSafeHwnd(), focus) &&
-        (::SendMessageA(focus, WM_GETDLGCODE, 0, 0) &
+        (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
          (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-        ::SendMessageA(focus, BM_CLICK, 0, 0);
+        ::SendMessageW(focus, BM_CLICK, 0, 0);
         return;
     }
     if (IsButtonEnabled(NEXT_ID)) OnNext();
@@ -202,7 +202,7 @@ bool WizardDialog::OnCommand(int id, int code, HWND control) {
     // The dialog manager sends a page's default button to the wizard: it belongs to the page.
     WizardPage* active = GetActivePage();
     if (active && control && ::IsChild(active->GetSafeHwnd(), control)) {
-        ::SendMessageA(active->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)control);
+        ::SendMessageW(active->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)control);
         return true;
     }
     return false;

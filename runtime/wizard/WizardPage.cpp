@@ -10,14 +10,14 @@ bool WizardPage::OnInitDialog() {
     HDC screen = ::GetDC(0);
     int titleHeight = ::MulDiv(-16, screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96, 96);
     if (screen) ::ReleaseDC(0, screen);
-    m_titleFont.Attach(::CreateFontA(titleHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                     DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif"));
+    m_titleFont.Attach(::CreateFontW(titleHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif"));
     m_backgroundBrush.Attach(::CreateSolidBrush(RGB(255, 255, 255)));
     return true;
 }
 
 void WizardPage::SetTitleFont() {
-    ::SendMessageA(GetItem(TITLE_ID), WM_SETFONT, (WPARAM)m_titleFont.Get(), TRUE);
+    ::SendMessageW(GetItem(TITLE_ID), WM_SETFONT, (WPARAM)m_titleFont.Get(), TRUE);
 }
 
 // Every control sits on white; titles are dark blue, the web link a lighter blue, all

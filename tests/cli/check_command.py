@@ -5,8 +5,9 @@ compared byte for byte, read with pefile and zipfile, and signed with osslsignco
 
     check_command.py WINE_RUN NATIVE_TARNWICK WINDOWS_TARNWICK DEMO_FOLDER WORK_FOLDER
 
-Leaves WORK_FOLDER/installers/DemoSetup.exe and SignedSetup.exe for the installer's
-end-to-end test, which installs both under Wine.
+Leaves WORK_FOLDER/installers/DemoSetup.exe, SignedSetup.exe and UnicodeSetup.exe (a
+project whose names and texts no ANSI code page holds) for the installer's end-to-end test,
+which installs them under Wine.
 """
 import io
 import os
@@ -219,6 +220,101 @@ class Command(unittest.TestCase):
         self.assertIn("Succeeded", done.stdout)
         pe = pefile.PE(signed)
         self.assertNotEqual(pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].Size, 0)
+
+
+# The project of the installer's Unicode end-to-end test (tests/e2e/InstallerTest.cpp):
+# the same names, contents and texts.
+UNICODE_PRODUCT = "Grüße 日本"
+UNICODE_FILES = ["Grüße.txt", "説明.txt", "Ελληνικά.dll", "emoji 🎉.txt", "readme.txt",
+                 "Grüße 日本.exe"]
+GREEK_LICENSE = "Άδεια χρήσης\r\nΕλληνικά"
+JAPANESE_INFO = "お読みください\r\n説明"
+
+
+class UnicodeCommand(unittest.TestCase):
+    """File names on Linux are UTF-8 bytes; the package holds them, and every string, in
+    UTF-8 under bit 11."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.inputs = os.path.join(WORK, "unicode")
+        shutil.rmtree(cls.inputs, ignore_errors=True)
+        os.makedirs(cls.inputs)
+        for name in UNICODE_FILES[:-1]:
+            with open(os.path.join(cls.inputs, name), "wb") as f:
+                f.write(("content of " + name).encode())
+        shutil.copy(os.path.join(DEMO, "Demo.exe"), os.path.join(cls.inputs, UNICODE_FILES[-1]))
+        with open(os.path.join(cls.inputs, "greek.txt"), "wb") as f:
+            f.write(GREEK_LICENSE.encode("utf-8"))
+        with open(os.path.join(cls.inputs, "japanese.txt"), "wb") as f:
+            f.write(JAPANESE_INFO.encode("utf-16"))   # with its byte-order mark
+        cls.arguments = ["build", "--name", UNICODE_PRODUCT, "--license", "greek.txt",
+                         "--info", "japanese.txt", "--windows", "xp", "--quiet"]
+        for name in UNICODE_FILES:
+            cls.arguments += ["--add", name]
+        output = os.path.join(WORK, "installers", "UnicodeSetup.exe")
+        os.makedirs(os.path.dirname(output), exist_ok=True)
+        run([NATIVE] + cls.arguments + ["--output", output], cwd=cls.inputs)
+        with open(output, "rb") as f:
+            cls.installer = f.read()
+
+    def test_names_and_strings_are_utf8_under_bit_11(self):
+        pe = pefile.PE(data=self.installer)
+        rva, size = package_of(pe)
+        base = pe.get_offset_from_rva(rva)
+        with zipfile.ZipFile(io.BytesIO(self.installer[base:base + size])) as archive:
+            self.assertIsNone(archive.testzip())
+            infos = archive.infolist()
+            self.assertEqual([i.filename for i in infos], ["file.dat"] + UNICODE_FILES)
+            for info in infos:
+                self.assertTrue(info.flag_bits & 0x0800, info.filename)
+            for name in UNICODE_FILES[:-1]:
+                self.assertEqual(archive.read(name), ("content of " + name).encode(), name)
+            record = archive.read("file.dat")
+        strings = record[:-8].split(b"\0")
+        self.assertEqual(strings, [UNICODE_PRODUCT.encode(), b"", b"",
+                                   GREEK_LICENSE.encode(), JAPANESE_INFO.encode(), b""])
+
+    def test_the_windows_command_writes_the_same_bytes(self):
+        output = os.path.join(WORK, "unicode-windows.exe")
+        run([WINE_RUN, WINDOWS] + self.arguments + ["--output", windows_path(output)],
+            cwd=self.inputs)
+        with open(output, "rb") as f:
+            self.assertEqual(f.read(), self.installer)
+
+    def test_a_file_name_that_is_not_utf8_is_refused_by_name(self):
+        bad = os.path.join(os.fsencode(self.inputs), b"latin-1 gr\xfc\xdfe.txt")
+        with open(bad, "wb") as f:
+            f.write(b"x")
+        output = os.path.join(WORK, "not-written.exe")
+        done = subprocess.run([os.fsencode(NATIVE), b"build", b"--name", b"Bad", b"--add", bad,
+                               b"--output", os.fsencode(output)], capture_output=True)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"is not valid UTF-8", done.stderr)
+        self.assertIn("latin-1 gr\ufffd\ufffde.txt".encode(), done.stderr)
+        self.assertFalse(os.path.exists(output))
+
+    def test_a_utf16_store_reads_as_written(self):
+        store = os.path.join(self.inputs, "Unicode.ini")
+        lines = ["[%s]" % UNICODE_PRODUCT]
+        lines += ["add%02d=%s" % (i + 1, name) for i, name in enumerate(UNICODE_FILES)]
+        lines += ["agreement=greek.txt", "info=japanese.txt", "winver=128",
+                  "out=from-store.exe"]
+        with open(store, "wb") as f:
+            f.write("\r\n".join(lines + [""]).encode("utf-16-le").join([b"\xff\xfe", b""]))
+        run([NATIVE, "build", "--store", "Unicode.ini", "--project", UNICODE_PRODUCT, "--quiet"],
+            cwd=self.inputs)
+        with open(os.path.join(self.inputs, "from-store.exe"), "rb") as f:
+            built = f.read()
+        # The same package; only the web caption (the store's default) differs.
+        pe = pefile.PE(data=built)
+        rva, size = package_of(pe)
+        base = pe.get_offset_from_rva(rva)
+        with zipfile.ZipFile(io.BytesIO(built[base:base + size])) as archive:
+            self.assertEqual(archive.namelist(), ["file.dat"] + UNICODE_FILES)
+            strings = archive.read("file.dat")[:-8].split(b"\0")
+        self.assertEqual(strings[0], UNICODE_PRODUCT.encode())
+        self.assertEqual(strings[1], (UNICODE_PRODUCT + " web site").encode())
 
 
 if __name__ == "__main__":

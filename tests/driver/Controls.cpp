@@ -25,10 +25,7 @@ std::string EntryText(HWND control, UINT lengthMessage, UINT textMessage, int in
     std::vector<WCHAR> wide(length * 2 + 2, 0);  // room to spare for a miscounted length
     LRESULT copied = ::SendMessageW(control, textMessage, index, (LPARAM)&wide[0]);
     if (copied <= 0) return "";
-    int size = ::WideCharToMultiByte(CP_ACP, 0, &wide[0], (int)copied, 0, 0, 0, 0);
-    std::string text(size, '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, &wide[0], (int)copied, &text[0], size, 0, 0);
-    return text;
+    return Narrow(std::wstring(&wide[0], (size_t)copied));
 }
 
 }  // namespace
@@ -71,18 +68,32 @@ std::string ClassName(HWND window) {
     return std::string(name, length > 0 ? length : 0);
 }
 
+std::wstring Widen(const std::string& utf8) {
+    int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), 0, 0);
+    std::wstring wide(size, L'\0');
+    if (size) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &wide[0], size);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), 0, 0, 0, 0);
+    std::string text(size, '\0');
+    if (size) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &text[0], size, 0, 0);
+    return text;
+}
+
 std::string Text(HWND window) {
     // WM_GETTEXT rather than GetWindowText: the latter does not ask windows of other
-    // processes for the text of their controls.
+    // processes for the text of their controls. Wide, so that every character arrives.
     DWORD_PTR length = 0;
-    if (!::SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kTimeout, &length))
+    if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kTimeout, &length))
         return "";
-    std::string text(length + 1, '\0');
+    std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    ::SendMessageTimeoutA(window, WM_GETTEXT, length + 1, (LPARAM)&text[0], SMTO_NORMAL,
+    ::SendMessageTimeoutW(window, WM_GETTEXT, length + 1, (LPARAM)&text[0], SMTO_NORMAL,
                           kTimeout, &copied);
     text.resize(copied);
-    return text;
+    return Narrow(text);
 }
 
 std::string ItemText(HWND dialog, int id) { return Text(Item(dialog, id)); }
@@ -161,7 +172,8 @@ void SetText(HWND window, const std::string& text) {
     // The platform carries WM_SETTEXT's text across processes; sent, so it has landed
     // when this returns.
     DWORD_PTR result;
-    ::SendMessageTimeoutA(window, WM_SETTEXT, 0, (LPARAM)text.c_str(), SMTO_NORMAL, kTimeout,
+    std::wstring wide = Widen(text);
+    ::SendMessageTimeoutW(window, WM_SETTEXT, 0, (LPARAM)wide.c_str(), SMTO_NORMAL, kTimeout,
                           &result);
 }
 

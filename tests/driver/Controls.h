@@ -7,6 +7,10 @@
 
 namespace ui {
 
+// Every text the driver reads or types is UTF-8; these convert for the wide calls.
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& wide);
+
 // Finding the windows of another process. A null title or class matches any.
 
 // Visible top-level windows of the process, in z-order.

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "tests/tools/RecordingBrowser.h"
 #include "UiDriver.h"
 #include "builder/BuilderIds.h"
+#include "runtime/RuntimeIds.h"
+#include "tests/engine/TestPackage.h"
+#include "tests/text/TestText.h"
 
 #include "InstallerFixture.h"
 
@@ -116,6 +120,19 @@ TEST_F(InstallerTest, FullPathOnXpInstallsEverything) {
         << ComServerLog();
 }
 
+// Presses the builder's Create, expects its success message for that many files, and
+// closes the builder.
+void CreateAndClose(ui::Process& builder, HWND dialog, const std::string& output, int files) {
+    ui::Click(ui::Item(dialog, IDC_CREATE));
+    ui::MessageBoxView box = {};
+    ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
+    EXPECT_EQ(output + " successfully created from " + std::to_string(files) + " files.",
+              box.text);
+    EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
+    ui::Click(ui::Item(dialog, IDCANCEL));
+    EXPECT_TRUE(builder.WaitForExit());
+}
+
 // The whole way a product takes: the builder's Create writes the installer from a stored
 // project, and the installer it wrote installs.
 TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
@@ -139,13 +156,7 @@ TEST_F(InstallerTest, InstallerWrittenByTheBuilderInstalls) {
         ASSERT_TRUE(dialog);
         // The stored project allows XP; the author ticks Windows 10 as well.
         ASSERT_TRUE(ui::ClickAndWait(ui::Item(dialog, IDC_VERSION_10)));
-        ui::Click(ui::Item(dialog, IDC_CREATE));
-        ui::MessageBoxView box = {};
-        ASSERT_TRUE(ui::WaitForMessageBox(builder.Id(), box));
-        EXPECT_EQ(output + " successfully created from 2 files.", box.text);
-        EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
-        ui::Click(ui::Item(dialog, IDCANCEL));
-        EXPECT_TRUE(builder.WaitForExit());
+        CreateAndClose(builder, dialog, output, 2);
     }
     EXPECT_NE(std::string::npos, ReadText(folder + "CreateSetup.ini").find("winver=8320\r\n"));
     SetWindowsVersionFor("BuiltSetup.exe", "win10");
@@ -563,8 +574,8 @@ TEST_F(InstallerTest, WebLinkShowsTheProjectsSiteAndOpensIt) {
             // class's open command, with the address.
             ClearRecordedLaunches();
             ui::ClickAt(link);
-            EXPECT_EQ(std::string(RecorderCommand("html").c_str()) + "  \"" + c.url + "\"\r\n",
-                      std::string(WaitForRecordedLaunch().c_str()));
+            EXPECT_EQ(Utf8(RecorderCommand("html")) + "  \"" + c.url + "\"\r\n",
+                      Utf8(WaitForRecordedLaunch()));
         }
         installer.Press(IDCANCEL);
         EXPECT_TRUE(installer.Ends());
@@ -686,7 +697,7 @@ TEST_F(InstallerTest, PlantedDllsBesideTheInstallerAreNotLoaded) {
         ASSERT_TRUE(installer.Start(path, "Planted Setup"));
         ClearRecordedLaunches();
         ui::ClickAt(installer.PageItem(1005));
-        EXPECT_NE("", std::string(WaitForRecordedLaunch().c_str()));
+        EXPECT_NE("", Utf8(WaitForRecordedLaunch()));
         GoToDestination(installer);
         HWND folders = OpenFolderDialog(installer);
         ASSERT_TRUE(folders);
@@ -803,23 +814,16 @@ std::string HandMadeInstaller(const std::string& exeName, const std::string& pro
     config.InfoText = "Read this first.";
     config.TargetOsMask = 0x80;
     config.FileCount = (unsigned)files.size();
-    unsigned size = 0;
-    unsigned char* record = SerializePackageConfig(config, &size);
-    ArchiveWriter* archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
-    EXPECT_EQ(ARCHIVE_OK, archive->AddFromMemory(PACKAGE_CONFIG_ENTRY_NAME, record, size));
-    delete[] record;
-    for (const HandEntry& file : files)
-        EXPECT_EQ(ARCHIVE_OK, archive->AddFromMemory(file.name.c_str(), file.content.data(),
-                                                     (unsigned)file.content.size()));
-    const unsigned char* bytes = 0;
-    unsigned length = 0;
-    EXPECT_EQ(ARCHIVE_OK, archive->Finish(&bytes, &length));
+    // minizip's own writer, so that the names are the bytes given, as an older builder
+    // wrote them in its code page.
+    std::vector<TestEntry> entries;
+    for (const HandEntry& file : files) entries.push_back(TestEntry(file.name, file.content));
+    Bytes package = WriteArchive(config, entries);
     HANDLE update = ::BeginUpdateResourceA(path.c_str(), FALSE);
     EXPECT_TRUE(update != 0);
     ::UpdateResourceA(update, PACKAGE_RESOURCE_TYPE, MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID),
-                      PACKAGE_RESOURCE_LANGUAGE, (void*)bytes, length);
+                      PACKAGE_RESOURCE_LANGUAGE, &package[0], (DWORD)package.size());
     EXPECT_TRUE(::EndUpdateResourceA(update, FALSE));
-    archive->Close();
     SetWindowsVersionFor(exeName, "winxp");
     return path;
 }
@@ -944,6 +948,242 @@ TEST_F(InstallerTest, NotEnoughFreeSpaceNamesBothFigures) {
     EXPECT_FALSE(Exists(target));
     installer.Press(IDCANCEL);
     EXPECT_TRUE(installer.Ends());
+}
+
+// --- A project beyond every ANSI code page -------------------------------------------------
+// The prefix runs in a Western code page (1252), which holds none of the names below but
+// "Grüße": every one must still arrive under its own name. tests/cli/check_command.py
+// builds the same project with the command-line builder from the same files.
+
+// The files, UTF-8 names; each holds "content of " and its name.
+const char* const kUnicodeFiles[] = {
+    "Gr\xC3\xBC\xC3\x9F" "e.txt",                                        // Grüße.txt
+    "\xE8\xAA\xAC\xE6\x98\x8E.txt",                                      // 説明.txt
+    "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.dll",  // Ελληνικά.dll
+    "emoji \xF0\x9F\x8E\x89.txt",                                        // emoji 🎉.txt
+    "readme.txt",
+    "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC.exe",               // the main program
+};
+const char kUnicodeProduct[] = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // Grüße 日本
+// Greek, as UTF-8 without a mark; Japanese, as UTF-16 with a mark.
+const char kGreekLicense[] = "\xCE\x86\xCE\xB4\xCE\xB5\xCE\xB9\xCE\xB1 \xCF\x87\xCF\x81\xCE\xAE"
+                             "\xCF\x83\xCE\xB7\xCF\x82\r\n\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
+                             "\xCE\xB9\xCE\xBA\xCE\xAC";                 // Άδεια χρήσης / Ελληνικά
+const char kJapaneseInfo[] = "\xE3\x81\x8A\xE8\xAA\xAD\xE3\x81\xBF\xE3\x81\x8F\xE3\x81\xA0\xE3"
+                             "\x81\x95\xE3\x81\x84\r\n\xE8\xAA\xAC\xE6\x98\x8E";  // お読みください / 説明
+const char kUnicodeDestination[] = "C:\\Program Files\\\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 "
+                                   "\xE7\x9B\xAE\xE5\xBD\x95";            // Ünïcødé 目录
+
+std::string UnicodeContent(const std::string& name) { return "content of " + name; }
+
+// Files under any name, through the wide calls (the driver's own take ANSI paths).
+bool WriteWide(const std::string& path, const std::string& bytes) {
+    HANDLE file = ::CreateFileW(ui::Widen(path).c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool whole = ::WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, 0)
+              && written == bytes.size();
+    ::CloseHandle(file);
+    return whole;
+}
+
+std::string ReadWide(const std::string& path) {
+    HANDLE file = ::CreateFileW(ui::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, 0,
+                                OPEN_EXISTING, 0, 0);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes(::GetFileSize(file, 0), '\0');
+    DWORD read = 0;
+    if (!bytes.empty()) ::ReadFile(file, &bytes[0], (DWORD)bytes.size(), &read, 0);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+bool GetWideInfo(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return ::GetFileAttributesExW(ui::Widen(path).c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+// The names in the folder as the file system lists them.
+std::vector<std::string> ListWide(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(ui::Widen(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = ui::Narrow(found.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string WideSpecialFolder(int csidl) {
+    WCHAR path[MAX_PATH] = L"";
+    ::SHGetSpecialFolderPathW(0, path, csidl, FALSE);
+    return ui::Narrow(path);
+}
+
+// The inputs, with attributes and times of their own: Grüße.txt read-only, 説明.txt hidden,
+// each with another modification time.
+std::string MakeUnicodeInputs() {
+    std::string folder = ui::MakeFreshFolder(Work() + "unicode-input");
+    for (size_t i = 0; i < sizeof kUnicodeFiles / sizeof kUnicodeFiles[0]; ++i) {
+        std::string path = folder + kUnicodeFiles[i];
+        if (i == 5) {
+            std::string program;
+            EXPECT_TRUE(ui::ReadFileBytes(ui::OwnFolder() + "ShippedProgram.exe", program));
+            EXPECT_TRUE(WriteWide(path, program));
+        } else {
+            EXPECT_TRUE(WriteWide(path, UnicodeContent(kUnicodeFiles[i])));
+        }
+        SYSTEMTIME time = {(WORD)(2010 + i), 3, 0, 4, 5, 6, 7, 0};
+        FILETIME stamp;
+        ::SystemTimeToFileTime(&time, &stamp);
+        HANDLE handle = ::CreateFileW(ui::Widen(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, 0,
+                                      OPEN_EXISTING, 0, 0);
+        ::SetFileTime(handle, &stamp, &stamp, &stamp);
+        ::CloseHandle(handle);
+    }
+    ::SetFileAttributesW(ui::Widen(folder + kUnicodeFiles[0]).c_str(),
+                         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    ::SetFileAttributesW(ui::Widen(folder + kUnicodeFiles[1]).c_str(),
+                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_TRUE(WriteWide(folder + "greek.txt", kGreekLicense));
+    std::wstring japanese = ui::Widen(kJapaneseInfo);
+    EXPECT_TRUE(WriteWide(folder + "japanese.txt",
+                          "\xFF\xFE" + std::string((const char*)japanese.data(), japanese.size() * 2)));
+    return folder;
+}
+
+// Runs the wizard into the Unicode folder and checks what the user sees and what lands on
+// disk. `inputs`, when given, holds the inputs whose attributes and times must arrive.
+void InstallUnicodeProject(const std::string& installerPath, const std::string& inputs) {
+    std::string exeName = installerPath.substr(installerPath.find_last_of('\\') + 1);
+    SetWindowsVersionFor(exeName, "winxp");
+    const std::string product = kUnicodeProduct;
+    Installer installer;
+    ASSERT_TRUE(installer.Start(installerPath, product + " Setup"));
+    EXPECT_EQ("Welcome to the " + product + " Setup Wizard.", installer.PageTitle());
+    installer.Press(kNext);
+    EXPECT_EQ(kLicense, installer.PageTitle());
+    EXPECT_EQ(kGreekLicense, installer.PageText(IDC_LICENSE_TEXT));
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(IDC_ACCEPT)));
+    installer.Press(kNext);
+    EXPECT_EQ(kInfo, installer.PageTitle());
+    EXPECT_EQ(kJapaneseInfo, installer.PageText(IDC_INFO_TEXT));
+    installer.Press(kNext);
+    EXPECT_EQ("Where should " + product + " be installed?",
+              installer.PageText(IDC_DESTINATION_QUESTION));
+    ui::SetText(installer.PageItem(IDC_DESTINATION_EDIT), kUnicodeDestination);
+    installer.Press(kNext);
+    ASSERT_TRUE(ui::ClickAndWait(installer.PageItem(IDC_TASK_START_MENU)));
+    installer.Press(kNext);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of " + product + " has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+
+    const std::string target = std::string(kUnicodeDestination) + "\\";
+    std::vector<std::string> expected(kUnicodeFiles, kUnicodeFiles + 6);
+    expected.push_back("Uninstall.exe");
+    expected.push_back("info.txt");
+    expected.push_back("license.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, ListWide(kUnicodeDestination));
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(UnicodeContent(kUnicodeFiles[i]), ReadWide(target + kUnicodeFiles[i]))
+            << kUnicodeFiles[i];
+    // A new package's texts: UTF-8 after a byte-order mark, whatever their files were.
+    EXPECT_EQ(std::string("\xEF\xBB\xBF") + kGreekLicense, ReadWide(target + "license.txt"));
+    EXPECT_EQ(std::string("\xEF\xBB\xBF") + kJapaneseInfo, ReadWide(target + "info.txt"));
+    for (size_t i = 0; !inputs.empty() && i < 6; ++i) {
+        WIN32_FILE_ATTRIBUTE_DATA input, installed;
+        ASSERT_TRUE(GetWideInfo(inputs + kUnicodeFiles[i], input)) << kUnicodeFiles[i];
+        ASSERT_TRUE(GetWideInfo(target + kUnicodeFiles[i], installed)) << kUnicodeFiles[i];
+        EXPECT_EQ(input.dwFileAttributes, installed.dwFileAttributes) << kUnicodeFiles[i];
+        EXPECT_EQ(0, ::CompareFileTime(&input.ftLastWriteTime, &installed.ftLastWriteTime))
+            << kUnicodeFiles[i];
+    }
+    // Add/Remove Programs lists it by its name.
+    std::wstring key = ui::Widen("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product);
+    WCHAR shown[MAX_PATH] = L"";
+    DWORD size = sizeof shown;
+    bool listed = false;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        size = sizeof shown;
+        listed = listed || ::RegGetValueW(root, key.c_str(), L"DisplayName", RRF_RT_REG_SZ, 0,
+                                          shown, &size) == ERROR_SUCCESS;
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(product, ui::Narrow(shown));
+    // The shortcuts carry the product's name: its main program on the desktop, and its
+    // folder in the Start menu.
+    const std::string link = "\\" + product + ".lnk";
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    EXPECT_TRUE(GetWideInfo(WideSpecialFolder(CSIDL_DESKTOPDIRECTORY) + link, data));
+    EXPECT_TRUE(GetWideInfo(WideSpecialFolder(CSIDL_PROGRAMS) + "\\" + product + link, data));
+}
+
+// Built by the real Tarnwick.exe: the project typed into its dialog, the files added
+// through its file dialog.
+TEST_F(InstallerTest, UnicodeProjectBuiltByTheBuilderInstallsUnderItsNames) {
+    ASSERT_EQ(1252u, ::GetACP()) << "the test needs a Western code page";
+    std::string inputs = MakeUnicodeInputs();
+    std::string folder = ui::MakeFreshFolder(Work() + "unicode-builder");
+    std::string builderExe = ui::CopyProgram(ui::OwnFolder() + "Tarnwick.exe", folder,
+                                             "Tarnwick.exe");
+    const std::string output = folder + "out\\UnicodeSetup.exe";
+    {
+        ui::Process builder;
+        ASSERT_TRUE(builder.Start(builderExe));
+        HWND dialog = ui::WaitForTopWindow(builder.Id(), "Create Setup");
+        ASSERT_TRUE(dialog);
+        ui::SetText(ui::Item(dialog, IDC_PROJECT), kUnicodeProduct);
+        ui::Click(ui::Item(dialog, IDC_ADD_FILES));
+        HWND files = ui::WaitForFileDialog(builder.Id(), "Open");
+        ASSERT_TRUE(files) << "no Add dialog";
+        ASSERT_TRUE(ui::ChangeFolder(files, inputs));
+        std::string typed;
+        for (const char* name : kUnicodeFiles) typed += (typed.empty() ? "\"" : " \"") + std::string(name) + "\"";
+        ASSERT_TRUE(ui::AnswerFileDialog(files, typed));
+        ASSERT_TRUE(ui::Sync(dialog));
+        std::vector<std::string> listed = ui::ListItems(ui::Item(dialog, IDC_FILE_LIST));
+        ASSERT_EQ(6u, listed.size());
+        EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(),
+                                          inputs + "emoji \xF0\x9F\x8E\x89.txt"));
+        ui::SetText(ui::Item(dialog, IDC_LICENSE), inputs + "greek.txt");
+        ui::SetText(ui::Item(dialog, IDC_INFO), inputs + "japanese.txt");
+        ui::SetText(ui::Item(dialog, IDC_OUTPUT), output);
+        ASSERT_TRUE(ui::ClickAndWait(ui::Item(dialog, IDC_VERSION_XP)));
+        CreateAndClose(builder, dialog, output, 6);
+    }
+    // The store holds a name outside the code page, so it is UTF-16 with its mark, and
+    // reads back as written.
+    std::string store = ReadWide(folder + "CreateSetup.ini");
+    ASSERT_GE(store.size(), 2u);
+    EXPECT_EQ("\xFF\xFE", store.substr(0, 2));
+    std::wstring section = ui::Widen(std::string("[") + kUnicodeProduct + "]");
+    EXPECT_NE(std::string::npos,
+              store.find(std::string((const char*)section.data(), section.size() * 2)));
+    WCHAR last[100] = L"";
+    ::GetPrivateProfileStringW(L"CONFIG", L"last", L"", last, 100,
+                               ui::Widen(folder + "CreateSetup.ini").c_str());
+    EXPECT_EQ(std::string(kUnicodeProduct), ui::Narrow(last));
+
+    InstallUnicodeProject(output, inputs);
+}
+
+// Built by the command-line builder on Linux (tests/cli/check_command.py).
+TEST_F(InstallerTest, UnicodeProjectBuiltByTheCommandInstallsUnderItsNames) {
+    char folder[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_COMMAND_INSTALLERS", folder, MAX_PATH))
+        GTEST_SKIP() << "TARNWICK_COMMAND_INSTALLERS names no folder";
+    ASSERT_EQ(1252u, ::GetACP()) << "the test needs a Western code page";
+    std::string path = ui::MakeFreshFolder(Work() + "unicode-command") + "UnicodeSetup.exe";
+    ASSERT_TRUE(::CopyFileA((std::string(folder) + "\\UnicodeSetup.exe").c_str(), path.c_str(),
+                            FALSE));
+    InstallUnicodeProject(path, "");
 }
 
 }  // namespace

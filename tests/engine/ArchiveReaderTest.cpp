@@ -4,6 +4,7 @@
 
 #include "TestPackage.h"
 #include "runtime/reader/ArchiveReader.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -26,17 +27,25 @@ protected:
 
 TEST_F(ArchiveReaderTest, AnIndexOutsideTheArchiveFailsAndLeavesTheRecord) {
     ArchiveEntry entry;
-    memset(&entry, 0x7E, sizeof entry);
-    ArchiveEntry before = entry;
+    entry.index = 77;
+    entry.name = "before";
+    entry.flags = 0x7E7E;
+    entry.attributes = 0x7E;
+    entry.compressedSize = entry.uncompressedSize = 0x7E7E7E;
     EXPECT_FALSE(m_reader->GetEntry(2, entry));
     EXPECT_FALSE(m_reader->GetEntry(-1, entry));
-    EXPECT_EQ(memcmp(&entry, &before, sizeof entry), 0);
+    EXPECT_EQ(entry.index, 77);
+    EXPECT_TEXT_EQ(entry.name, "before");
+    EXPECT_EQ(entry.flags, 0x7E7Eu);
+    EXPECT_EQ(entry.attributes, 0x7Eu);
+    EXPECT_EQ(entry.compressedSize, 0x7E7E7E);
+    EXPECT_EQ(entry.uncompressedSize, 0x7E7E7E);
     // Backwards after forwards still finds each entry.
     ASSERT_TRUE(m_reader->GetEntry(1, entry));
-    EXPECT_STREQ(entry.name, "second.bin");
+    EXPECT_TEXT_EQ(entry.name, "second.bin");
     EXPECT_EQ(entry.uncompressedSize, 40000);
     ASSERT_TRUE(m_reader->GetEntry(0, entry));
-    EXPECT_STREQ(entry.name, "first.txt");
+    EXPECT_TEXT_EQ(entry.name, "first.txt");
     EXPECT_EQ(entry.index, 0);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TestPackage.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(ComRegistrationTest, AServerThatFailedToInstallIsNotRegistered) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     InstallReport report;
     ASSERT_TRUE(InstallPackage(folder, Choices(), report));
-    EXPECT_EQ(std::string(report.GetText().c_str()),
+    EXPECT_EQ(Utf8(report.GetText()),
               "held.dll: not installed (in use by another program)\r\n");
     Sleep(3000);
     CloseHandle(held);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "TestPackage.h"
+#include "tests/text/TestText.h"
 #include "runtime/system/ProcessFinder.h"
 
 namespace {
@@ -146,7 +147,38 @@ Bytes NameLongerThanAnEntryMayBe() {
     return WithNames(names, 1);
 }
 
+// Bit 11 (names and record in UTF-8) on the given entries, in both headers alike.
+Bytes WithUtf8Flag(Bytes b, std::initializer_list<int> entries) {
+    Layout l = Parse(b);
+    for (int i : entries) {
+        b[l.local[i] + 7] |= 0x08;
+        b[l.central[i] + 9] |= 0x08;
+    }
+    return b;
+}
+// One package, one form: a file under bit 11 in a package whose record is not.
+Bytes Utf8FlagOnOneEntryOnly() { return WithUtf8Flag(Good(), {2}); }
+// Under bit 11 a name must be UTF-8: "two.txt" with a Latin-1 "ü" in both headers.
+Bytes NameNotUtf8UnderTheFlag() {
+    Bytes b = WithUtf8Flag(Good(), {0, 1, 2, 3});
+    Layout l = Parse(b);
+    b[l.local[2] + 30 + 1] = 0xFC;
+    b[l.central[2] + 46 + 1] = 0xFC;
+    return b;
+}
+// Under bit 11 the record's strings must be UTF-8 as well.
+Bytes RecordNotUtf8UnderTheFlag() {
+    std::string record("Gr\xFC\0\0\0\0\0\x80\0\0\0\3\0\0\0", 16);
+    std::vector<TestEntry> files = GoodFiles();
+    files.insert(files.begin(), TestEntry("file.dat", record));
+    Bytes b = WriteArchive(files);
+    return WithUtf8Flag(b, {0, 1, 2, 3});
+}
+
 const DamageCase kCases[] = {
+    {"bit 11 on one entry only", Utf8FlagOnOneEntryOnly},
+    {"a name not UTF-8 under bit 11", NameNotUtf8UnderTheFlag},
+    {"a record not UTF-8 under bit 11", RecordNotUtf8UnderTheFlag},
     {"truncated to nothing", TruncatedToNothing},
     {"truncated in the record's header", TruncatedInRecordHeader},
     {"truncated in the record's data", TruncatedInRecordData},
@@ -231,6 +263,16 @@ TEST_P(DamagedPackageTest, IsRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(ReadWholeFile(destination + "\\" + name), ContentOf(index));
     }
     RemoveTree(sandbox);
+}
+
+// The control of the bit 11 cases: the same package under bit 11 on every entry opens,
+// so they fail for the name, the record or the mixed form alone.
+TEST(Utf8FlagTest, APackageUnderBit11OnEveryEntryOpens) {
+    ResourcePackage package(WithUtf8Flag(Good(), {0, 1, 2, 3}));
+    ASSERT_TRUE(package.IsLoaded());
+    Package reader;
+    ASSERT_TRUE(reader.Open());
+    EXPECT_TEXT_EQ(reader.GetFile(1).name, "two.txt");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<DamageCase>& info) {

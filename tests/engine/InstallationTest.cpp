@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "TestPackage.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ public:
     std::string Path(const char* name) const { return m_folder + "\\" + name; }
     const std::string& Folder() const { return m_folder; }
     const InstallReport& Report() const { return m_report; }
-    std::string ReportText() const { return m_report.GetText().c_str(); }
+    std::string ReportText() const { return Utf8(m_report.GetText()); }
 
 private:
     ResourcePackage m_package;
@@ -216,7 +217,7 @@ TEST(InstallationTest, AFullDiskIsNamedAsTheCause) {
     ResourcePackage package(WriteArchive(MakeConfig("Full", 2), files));
     InstallReport report;
     ASSERT_TRUE(InstallPackage(drive, Choices(), report));
-    EXPECT_EQ(std::string(report.GetText().c_str()),
+    EXPECT_EQ(Utf8(report.GetText()),
               "big.dat: could not be written completely (the disk is full), removed\r\n");
     EXPECT_FALSE(FileExists(std::string(drive) + "\\big.dat"));
     EXPECT_EQ(ReadWholeFile(std::string(drive) + "\\small.txt"), "fits");

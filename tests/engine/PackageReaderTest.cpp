@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPackage.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -17,16 +18,16 @@ TEST(PackageReaderTest, SplitsTheRecordOfItsOwnPackage) {
 
     Package reader;
     ASSERT_TRUE(reader.Open());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "My Product");
-    EXPECT_STREQ(reader.GetExeName().c_str(), "My Product.exe");
-    EXPECT_STREQ(reader.GetWebCaption().c_str(), "Visit us");
-    EXPECT_STREQ(reader.GetWebUrl().c_str(), "http://example.com/");
-    EXPECT_STREQ(reader.GetLicenseText().c_str(), "License\r\nline two");
-    EXPECT_STREQ(reader.GetInfoText().c_str(), "");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "My Product");
+    EXPECT_TEXT_EQ(reader.GetExeName().c_str(), "My Product.exe");
+    EXPECT_TEXT_EQ(reader.GetWebCaption().c_str(), "Visit us");
+    EXPECT_TEXT_EQ(reader.GetWebUrl().c_str(), "http://example.com/");
+    EXPECT_TEXT_EQ(reader.GetLicenseText().c_str(), "License\r\nline two");
+    EXPECT_TEXT_EQ(reader.GetInfoText().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0x2C0);
 
     ASSERT_EQ(reader.GetFileCount(), 1u);
-    EXPECT_STREQ(reader.GetFile(0).name, "My Product.exe");
+    EXPECT_TEXT_EQ(reader.GetFile(0).name, "My Product.exe");
 }
 
 struct CaptionCase {
@@ -45,8 +46,8 @@ TEST_P(CaptionFillTest, EmptyCaptionTakesTheAddress) {
     ResourcePackage package(WriteArchive(config, std::vector<TestEntry>()));
     Package reader;
     ASSERT_TRUE(reader.Open());
-    EXPECT_STREQ(reader.GetWebCaption().c_str(), c.expectedCaption);
-    EXPECT_STREQ(reader.GetWebUrl().c_str(), c.url);
+    EXPECT_TEXT_EQ(reader.GetWebCaption().c_str(), c.expectedCaption);
+    EXPECT_TEXT_EQ(reader.GetWebUrl().c_str(), c.url);
 }
 
 const CaptionCase kCaptions[] = {
@@ -64,7 +65,7 @@ TEST(PackageReaderTest, TakesEntryZeroWhateverItsName) {
     ResourcePackage package(WriteArchive(entries));
     Package reader;
     ASSERT_TRUE(reader.Open());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "Renamed");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "Renamed");
 }
 
 TEST(PackageReaderTest, ReadsAStoredRecordToo) {
@@ -74,7 +75,7 @@ TEST(PackageReaderTest, ReadsAStoredRecordToo) {
     ResourcePackage package(WriteArchive(entries));
     Package reader;
     ASSERT_TRUE(reader.Open());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "Stored");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "Stored");
 }
 
 TEST(PackageReaderTest, FailsWithoutAPackageResourceAndKeepsNothing) {
@@ -87,7 +88,7 @@ TEST(PackageReaderTest, FailsWithoutAPackageResourceAndKeepsNothing) {
     SetResourceModule(NULL);
     Package reader;
     EXPECT_FALSE(reader.Open());
-    EXPECT_STREQ(reader.GetProductName().c_str(), "");
+    EXPECT_TEXT_EQ(reader.GetProductName().c_str(), "");
     EXPECT_EQ(reader.GetTargetOsMask(), 0);
     EXPECT_EQ(reader.GetFileCount(), 0u);
 }

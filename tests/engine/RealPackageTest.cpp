@@ -5,10 +5,11 @@
 #include "framework/MessageBox.h"
 #include "package/PackageBuilder.h"
 #include "runtime/install/Shortcut.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
-int IgnoreMessage(const char*, const char*, UINT) { return IDOK; }
+int IgnoreMessage(const WideChar*, const WideChar*, UINT) { return IDOK; }
 
 FILETIME FromUnix(unsigned seconds) {
     unsigned long long ticks = (seconds + 11644473600ULL) * 10000000ULL;
@@ -96,8 +97,8 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
     {
         Package package;
         ASSERT_TRUE(package.Open());
-        EXPECT_STREQ(package.GetProductName().c_str(), "Demo");
-        EXPECT_STREQ(package.GetWebCaption().c_str(), "http://www.example.com/demo");
+        EXPECT_TEXT_EQ(package.GetProductName().c_str(), "Demo");
+        EXPECT_TEXT_EQ(package.GetWebCaption().c_str(), "http://www.example.com/demo");
         EXPECT_EQ(package.GetTargetOsMask(), 0x80);
         Choices choices;
         choices.destination = (destination + "\\").c_str();
@@ -130,9 +131,9 @@ TEST(RealPackageTest, AnInstallerWrittenByTheBuilderInstallsItsFiles) {
     CoInitialize(NULL);
     // Wine's default Windows 7, where every process is elevated: the all-users desktop.
     const int kCommonDesktop = 0x19;
-    EXPECT_TRUE(FileExists(std::string(GetSpecialFolderPath(kCommonDesktop).c_str()) +
+    EXPECT_TRUE(FileExists(Utf8(GetSpecialFolderPath(kCommonDesktop)) +
                            "\\Demo.lnk"));
-    EXPECT_FALSE(FileExists(std::string(GetSpecialFolderPath(0).c_str()) + "\\Demo.lnk"));
+    EXPECT_FALSE(FileExists(Utf8(GetSpecialFolderPath(0)) + "\\Demo.lnk"));
     CoUninitialize();
     SetMessageSink(NULL);
     RemoveTree(destination);

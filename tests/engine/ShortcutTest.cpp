@@ -5,13 +5,14 @@
 #include "TestPackage.h"
 #include "framework/MessageBox.h"
 #include "runtime/install/Shortcut.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
 std::vector<std::string> g_messages;
 
-int RecordMessage(const char* text, const char*, UINT) {
-    g_messages.push_back(text);
+int RecordMessage(const WideChar* text, const WideChar*, UINT) {
+    g_messages.push_back(Utf8(text));
     return IDOK;
 }
 
@@ -49,7 +50,7 @@ Link ReadLink(const std::string& path) {
     return link;
 }
 
-std::string Folder(int csidl) { return GetSpecialFolderPath(csidl).c_str(); }
+std::string Folder(int csidl) { return Utf8(GetSpecialFolderPath(csidl)); }
 
 bool SamePath(const std::string& a, const std::string& b) {
     return lstrcmpiA(a.c_str(), b.c_str()) == 0;
@@ -175,7 +176,7 @@ TEST_F(ShortcutTest, AProgramThatFailedToInstallGetsNoShortcut) {
     InstallReport report;
     ASSERT_TRUE(InstallPackage(folder, choices, report));
     CloseHandle(held);
-    EXPECT_EQ(std::string(report.GetText().c_str()),
+    EXPECT_EQ(Utf8(report.GetText()),
               "Unplaced.exe: not installed (in use by another program)\r\n");
     ExpectNoLinks("Unplaced", "Unplaced");
 }
@@ -190,7 +191,7 @@ TEST_F(ShortcutTest, AStartMenuShortcutThatCannotBeMadeIsReported) {
     choices.startMenuShortcut = true;
     InstallReport report;
     ASSERT_TRUE(InstallPackage(TestFolder("blocker dest"), choices, report));
-    EXPECT_EQ(std::string(report.GetText().c_str()),
+    EXPECT_EQ(Utf8(report.GetText()),
               "shortcut Blocker\\Blocker in the Start menu: could not be saved\r\n");
     EXPECT_TRUE(g_messages.empty());
     DeleteFileA(blocker.c_str());

@@ -52,7 +52,7 @@ Bytes WriteArchive(const std::vector<TestEntry>& entries) {
 
 std::string RecordBytes(const PackageConfig& config) {
     unsigned size = 0;
-    unsigned char* record = SerializePackageConfig(config, &size);
+    unsigned char* record = SerializePackageConfig(config, false, &size);
     std::string bytes((const char*)record, size);
     delete[] record;
     return bytes;

@@ -11,10 +11,11 @@
 #include "runtime/install/UninstallRegistration.h"
 #include "runtime/install/UninstallerImage.h"
 #include "runtime/uninstall/Removal.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
-std::string Text(const String& text) { return text.c_str(); }
+std::string Text(const String& text) { return Utf8(text); }
 
 TEST(UninstallerImageTest, CarriesTheRecordInsteadOfThePackage) {
     ResourcePackage installer(WriteArchive(MakeConfig("Demo", 0), {}));

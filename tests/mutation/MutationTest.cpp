@@ -46,7 +46,7 @@ std::string Lower(std::string text) {
     return text;
 }
 
-int IgnoreMessage(const char*, const char*, UINT) { return IDOK; }
+int IgnoreMessage(const WideChar*, const WideChar*, UINT) { return IDOK; }
 
 // The files the installer ships, and the texts it writes beside them.
 std::vector<Original> Originals() {

@@ -12,13 +12,14 @@
 #include "cli/CommandLine.h"
 #include "package/PackageConfig.h"
 #include "NativeFiles.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
 class RecordingConsole : public Console {
 public:
-    void Out(const String& line) { out += line.c_str(); out += "\n"; }
-    void Err(const String& line) { err += line.c_str(); err += "\n"; }
+    void Out(const String& line) { out += Utf8(line); out += "\n"; }
+    void Err(const String& line) { err += Utf8(line); err += "\n"; }
     std::string out, err;
 };
 
@@ -42,7 +43,8 @@ PackageConfig ConfigOf(const std::vector<native::Entry>& entries) {
     PackageConfig config;
     if (!entries.empty())
         ParsePackageConfig((const unsigned char*)entries[0].content.data(),
-                           (unsigned)entries[0].content.size(), config);
+                           (unsigned)entries[0].content.size(), entries[0].flags,
+                           Windows1252CodePage(), config);
     return config;
 }
 
@@ -87,7 +89,7 @@ TEST(CommandLine, AcceptsTheOptionsAndNamesWhatIsWrong) {
         std::string label = c.args.empty() ? "(nothing)" : c.args.back();
         EXPECT_EQ(parsed, c.error == 0) << label;
         if (c.error) {
-            EXPECT_STREQ(c.error, error.c_str()) << label;
+            EXPECT_TEXT_EQ(c.error, error.c_str()) << label;
         }
     }
 }
@@ -99,10 +101,10 @@ TEST(CommandLine, RepeatedAddKeepsTheOrderAndNamesCanCarryBlanks) {
     String error;
     ASSERT_TRUE(ParseCommandLine(8, argv, options, error)) << error.c_str();
     ASSERT_EQ(3, options.files.Count());
-    EXPECT_STREQ("b.txt", options.files[0].c_str());
-    EXPECT_STREQ("a b.txt", options.files[1].c_str());
-    EXPECT_STREQ("c.txt", options.files[2].c_str());
-    EXPECT_STREQ("My Product", options.name.value.c_str());
+    EXPECT_TEXT_EQ("b.txt", options.files[0].c_str());
+    EXPECT_TEXT_EQ("a b.txt", options.files[1].c_str());
+    EXPECT_TEXT_EQ("c.txt", options.files[2].c_str());
+    EXPECT_TEXT_EQ("My Product", options.name.value.c_str());
 }
 
 TEST(CommandLine, WindowsListsGiveTheBuildersBits) {
@@ -187,11 +189,11 @@ TEST_F(CommandTest, StoreSectionWithBackslashesAndRelativePaths) {
     EXPECT_EQ("MZ program", entries[1].content);
     EXPECT_EQ("readme.txt", entries[2].name);
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ("demo", config.ProductName.c_str()) << "the name as --project gives it";
-    EXPECT_STREQ("Demo web site", config.WebCaption.c_str());
-    EXPECT_STREQ("http://example.test/demo", config.WebUrl.c_str());
-    EXPECT_STREQ("License\r\nterms", config.LicenseText.c_str());
-    EXPECT_STREQ("", config.InfoText.c_str());
+    EXPECT_TEXT_EQ("demo", config.ProductName.c_str()) << "the name as --project gives it";
+    EXPECT_TEXT_EQ("Demo web site", config.WebCaption.c_str());
+    EXPECT_TEXT_EQ("http://example.test/demo", config.WebUrl.c_str());
+    EXPECT_TEXT_EQ("License\r\nterms", config.LicenseText.c_str());
+    EXPECT_TEXT_EQ("", config.InfoText.c_str());
     EXPECT_EQ(896, config.TargetOsMask);
     EXPECT_EQ(2u, config.FileCount);
 }
@@ -212,10 +214,10 @@ TEST_F(CommandTest, OptionsBesideTheStoreReplaceItsValues) {
     ASSERT_EQ(2u, entries.size());
     EXPECT_EQ("only.txt", entries[1].name);
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ("Renamed", config.ProductName.c_str());
-    EXPECT_STREQ("", config.WebCaption.c_str());
-    EXPECT_STREQ("http://example.test/demo", config.WebUrl.c_str());
-    EXPECT_STREQ("Info", config.InfoText.c_str());
+    EXPECT_TEXT_EQ("Renamed", config.ProductName.c_str());
+    EXPECT_TEXT_EQ("", config.WebCaption.c_str());
+    EXPECT_TEXT_EQ("http://example.test/demo", config.WebUrl.c_str());
+    EXPECT_TEXT_EQ("Info", config.InfoText.c_str());
     EXPECT_EQ(0x80, config.TargetOsMask);
 }
 
@@ -228,8 +230,8 @@ TEST_F(CommandTest, MissingKeysReadAsTheBuildersDefaults) {
     ASSERT_TRUE(native::ReadPackage(m_folder + "t.exe", entries));
     ASSERT_EQ(2u, entries.size()) << "the missing add02 ends the list";
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ("Tool web site", config.WebCaption.c_str());
-    EXPECT_STREQ("< web site URL >", config.WebUrl.c_str());
+    EXPECT_TEXT_EQ("Tool web site", config.WebCaption.c_str());
+    EXPECT_TEXT_EQ("< web site URL >", config.WebUrl.c_str());
     EXPECT_EQ(0, config.TargetOsMask);
 }
 
@@ -239,7 +241,7 @@ TEST_F(CommandTest, WithoutAStoreEveryVersionBoxIsTheDefault) {
     std::vector<native::Entry> entries;
     ASSERT_TRUE(native::ReadPackage(m_folder + "a.exe", entries));
     EXPECT_EQ(0x7FF7, ConfigOf(entries).TargetOsMask);
-    EXPECT_STREQ("", ConfigOf(entries).WebUrl.c_str());
+    EXPECT_TEXT_EQ("", ConfigOf(entries).WebUrl.c_str());
 }
 
 // ---- Failures -------------------------------------------------------------------------

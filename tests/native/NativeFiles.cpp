@@ -75,6 +75,7 @@ bool ReadPackage(const std::string& installer, std::vector<Entry>& entries) {
             || unzOpenCurrentFile(zip) != UNZ_OK) { ok = false; break; }
         Entry entry;
         entry.name = name;
+        entry.flags = info.flag;
         entry.method = (unsigned)info.compression_method;
         entry.versionMadeBy = (unsigned)info.version;
         entry.externalAttributes = info.external_fa;

@@ -16,7 +16,7 @@ void SetTimes(const std::string& path, int64_t modified, int64_t accessed);
 
 struct Entry {
     std::string name, content;
-    unsigned method, versionMadeBy;
+    unsigned method, versionMadeBy, flags;
     unsigned long externalAttributes, dosDate;
     std::vector<uint32_t> times;   // the local "UT" field: modified, accessed, created
 };

@@ -12,6 +12,7 @@
 #include "package/PackageFormat.h"
 #include "package/RuntimeImage.h"
 #include "NativeFiles.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(ImageResources, DamagedOrUnsuitableImagesAreRefused) {
 TEST(ProfileReader, ReadsAsTheProfileFunctionsDo) {
     std::string folder = native::FreshFolder("profile");
     String path = (folder + "store.ini").c_str();
-    ASSERT_TRUE(native::Write(path.c_str(),
+    ASSERT_TRUE(native::Write(folder + "store.ini",
         "[Demo]\r\n"
         "  add01 = C:\\Work\\a.txt  \r\n"
         "WEBcaption='quoted'\r\n"
@@ -141,17 +142,17 @@ TEST(ProfileReader, ReadsAsTheProfileFunctionsDo) {
         {"Nowhere", "last", "default"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(c.text, ReadProfileString(path, c.section, c.key, "default", 99).c_str())
+        EXPECT_STREQ(c.text, Utf8(ReadProfileString(path, c.section, c.key, "default", 99)).c_str())
             << c.section << "/" << c.key;
-    EXPECT_STREQ("01234", ReadProfileString(path, "Demo", "long", "", 6).c_str());
+    EXPECT_STREQ("01234", Utf8(ReadProfileString(path, "Demo", "long", "", 6)).c_str());
     EXPECT_EQ(-12, ReadProfileInt(path, "Demo", "winver", 0));
     EXPECT_EQ(7, ReadProfileInt(path, "Demo", "missing", 7));
     StringList names;
     ReadProfileSectionNames(path, 10000, names);
     ASSERT_EQ(3, names.Count());
-    EXPECT_STREQ("demo", names[1].c_str());
-    EXPECT_STREQ("CONFIG", names[2].c_str());
-    EXPECT_STREQ("", ReadProfileString((folder + "none.ini").c_str(), "A", "b", "", 10).c_str());
+    EXPECT_STREQ("demo", Utf8(names[1]).c_str());
+    EXPECT_STREQ("CONFIG", Utf8(names[2]).c_str());
+    EXPECT_TEXT_EQ("", ReadProfileString((folder + "none.ini").c_str(), "A", "b", "", 10).c_str());
 }
 
 }  // namespace

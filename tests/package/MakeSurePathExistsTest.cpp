@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string>
 
+#include "framework/CodePage.h"
 #include "framework/MakeSurePathExists.h"
 #include "TestFiles.h"
 
@@ -127,13 +128,23 @@ const DoubleByteCase kDoubleByte[] = {
 
 class DoubleByteTest : public ::testing::TestWithParam<DoubleByteCase> {};
 
+String AnsiText(const std::string& bytes) {
+    String text;
+    int units = SystemAnsiCodePage().toUtf16(bytes.data(), (int)bytes.size(), 0, 0, CONVERT_REPLACE);
+    WideChar* buffer = text.GetBuffer(units);
+    SystemAnsiCodePage().toUtf16(bytes.data(), (int)bytes.size(), buffer, units, CONVERT_REPLACE);
+    text.ReleaseBuffer(units);
+    return text;
+}
+
 TEST_P(DoubleByteTest, ATrailByteEqualToABackslashSplitsOnlyInASingleByteCodePage) {
     const DoubleByteCase& c = GetParam();
     const bool dbcs = ::IsDBCSLeadByte(0x83) != 0;
     std::string folder = testfiles::FreshFolder(
         std::string("dbcs-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The path as a program of the system's code page names it.
     std::string path = folder + c.path;
-    EXPECT_EQ(MakeSurePathExists(path.c_str(), true), dbcs ? c.dbcsResult : c.singleByteResult)
+    EXPECT_EQ(MakeSurePathExists(AnsiText(path), true), dbcs ? c.dbcsResult : c.singleByteResult)
         << c.label << (dbcs ? " (double-byte)" : " (single-byte)");
     EXPECT_EQ(CountFolders(folder), dbcs ? c.dbcsFolders : c.singleByteFolders) << c.label;
 }

@@ -10,6 +10,7 @@
 #include "package/PackageFormat.h"
 #include "PackageReading.h"
 #include "TestFiles.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ PackageConfig ConfigOf(const std::vector<PackageEntry>& entries) {
     PackageConfig config;
     if (!entries.empty())
         ParsePackageConfig((const unsigned char*)entries[0].content.data(),
-                           (unsigned)entries[0].content.size(), config);
+                           (unsigned)entries[0].content.size(), entries[0].flags,
+                           Windows1252CodePage(), config);
     return config;
 }
 
@@ -67,7 +69,7 @@ protected:
     // Builds, and records the builder's message for a failure as the dialog would show it.
     bool Build() {
         BuildResult result = m_builder.Build();
-        if (!result.Succeeded()) g_messages.push_back(BuildFailureMessage(result).c_str());
+        if (!result.Succeeded()) g_messages.push_back(Utf8(BuildFailureMessage(result)));
         return result.Succeeded();
     }
 
@@ -97,9 +99,9 @@ TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
     EXPECT_EQ(entries[2].name, "b.dat") << "a forward slash also separates folders";
     EXPECT_EQ(entries[2].content, std::string(5000, 'b'));
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ(config.ProductName.c_str(), "Demo");
-    EXPECT_STREQ(config.WebCaption.c_str(), "Demo site");
-    EXPECT_STREQ(config.WebUrl.c_str(), "http://example.com/");
+    EXPECT_TEXT_EQ(config.ProductName.c_str(), "Demo");
+    EXPECT_TEXT_EQ(config.WebCaption.c_str(), "Demo site");
+    EXPECT_TEXT_EQ(config.WebUrl.c_str(), "http://example.com/");
     EXPECT_EQ(config.TargetOsMask, 0x80);
     EXPECT_EQ(config.FileCount, 2u);
 
@@ -107,6 +109,40 @@ TEST_F(PackageBuilderTest, WritesTheInstallerIntoNewFolders) {
     EXPECT_TRUE(Build());
     ASSERT_TRUE(ReadInstallerPackage(output, entries));
     EXPECT_EQ(entries.size(), 3u);
+}
+
+// ASCII names and texts keep the package in the form older readers know: no bit 11, the
+// record's bytes the ASCII text itself. One character beyond ASCII anywhere, in a name or
+// in a text, puts every entry under bit 11 and the strings in UTF-8.
+TEST_F(PackageBuilderTest, OnlyATextBeyondAsciiPutsThePackageInUtf8) {
+    std::string plain = m_folder + "plain.txt", greek = m_folder + "greek.txt";
+    ASSERT_TRUE(testfiles::Write(plain, "plain"));
+    ASSERT_TRUE(testfiles::Write(greek, "\xCE\x91"));   // "Α" in UTF-8
+    struct Case {
+        const char* what;
+        const char* product;
+        const std::string* license;
+        bool utf8;
+    } const cases[] = {
+        {"all ASCII", "Demo", &plain, false},
+        {"a product name beyond ASCII", "D\xC3\xA9mo", &plain, true},
+        {"a license beyond ASCII", "Demo", &greek, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string output = m_folder + "setup.exe";
+        SetProject(plain, output);
+        m_builder.SetProjectName(c.product);
+        m_builder.LoadLicenseText(c.license->c_str());
+        ASSERT_TRUE(Build());
+        std::vector<PackageEntry> entries;
+        ASSERT_TRUE(ReadInstallerPackage(output, entries));
+        ASSERT_EQ(entries.size(), 2u);
+        for (const PackageEntry& entry : entries)
+            EXPECT_EQ(entry.flags, c.utf8 ? 0x0802u : 0x0002u) << entry.name;
+        std::string record = entries[0].content;
+        EXPECT_EQ(record.substr(0, record.find('\0')), c.product);
+    }
 }
 
 TEST_F(PackageBuilderTest, ShipsTheOldContentOfAnInputItOverwrites) {
@@ -131,7 +167,12 @@ const TextCase kTexts[] = {
     {"whole text, line ends kept", "line 1\r\nline 2\n", 15, "line 1\r\nline 2\n"},
     {"cut at the first NUL", "before\0after", 12, "before"},
     {"empty file", "", 0, ""},
-    {"bytes of any code page", "\x83\x5C\xE9", 3, "\x83\x5C\xE9"},
+    // Not UTF-8: read in the ANSI code page (Windows-1252 in the tests' prefix).
+    {"bytes of the ANSI code page", "\x83\x5C\xE9", 3, "\xC6\x92\\\xC3\xA9"},
+    {"UTF-8 without a mark", "\xCE\x91\xCE\xB2", 4, "\xCE\x91\xCE\xB2"},
+    {"UTF-8 with a mark", "\xEF\xBB\xBF" "\xE8\xAA\xAC", 6, "\xE8\xAA\xAC"},
+    {"UTF-16 with a mark", "\xFF\xFE\xAC\x8A\x0D\x00\x0A\x00", 8, "\xE8\xAA\xAC\r\n"},
+    {"UTF-16 big-endian with a mark", "\xFE\xFF\x8A\xAC", 4, "\xE8\xAA\xAC"},
 };
 
 class TextFileTest : public PackageBuilderTest, public ::testing::WithParamInterface<TextCase> {};
@@ -151,8 +192,8 @@ TEST_P(TextFileTest, LicenseAndInformationTextsAreTheFilesContent) {
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(output, entries));
     PackageConfig config = ConfigOf(entries);
-    EXPECT_STREQ(config.LicenseText.c_str(), c.text) << c.label;
-    EXPECT_STREQ(config.InfoText.c_str(), c.text) << c.label;
+    EXPECT_TEXT_EQ(config.LicenseText.c_str(), c.text) << c.label;
+    EXPECT_TEXT_EQ(config.InfoText.c_str(), c.text) << c.label;
 }
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.label; }
@@ -173,9 +214,9 @@ TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
 
     std::vector<PackageEntry> entries;
     ASSERT_TRUE(ReadInstallerPackage(first, entries));
-    EXPECT_STREQ(ConfigOf(entries).LicenseText.c_str(), "License terms");
+    EXPECT_TEXT_EQ(ConfigOf(entries).LicenseText.c_str(), "License terms");
     ASSERT_TRUE(ReadInstallerPackage(second, entries));
-    EXPECT_STREQ(ConfigOf(entries).LicenseText.c_str(), "");
+    EXPECT_TEXT_EQ(ConfigOf(entries).LicenseText.c_str(), "");
 }
 
 // How a failing case is prepared, and what must be left at the output path afterwards.

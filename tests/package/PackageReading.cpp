@@ -18,6 +18,7 @@ static bool ReadArchiveFile(const std::string& path, std::vector<PackageEntry>& 
           && unzOpenCurrentFile(zip) == UNZ_OK;
         if (!ok) break;
         entry.name = name;
+        entry.flags = info.flag;
         entry.content.resize(info.uncompressed_size);
         int read = info.uncompressed_size
             ? unzReadCurrentFile(zip, &entry.content[0], info.uncompressed_size) : 0;

@@ -5,8 +5,9 @@
 // Reads back what an installer carries, with minizip's reader: the package resource
 // IDR_EXE/130 of language 0 and the entries of its archive.
 struct PackageEntry {
-    std::string name;
+    std::string name;        // the stored bytes
     std::string content;
+    unsigned flags;          // general-purpose bits
 };
 
 // False when the installer has no package resource or its archive cannot be read.

@@ -66,7 +66,11 @@ def chunked_inputs():
 
 INPUTS += chunked_inputs()
 LICENSE = b"License line 1\r\nLicense line 2\r\n\x00not part of the text"
+# Windows-1252 bytes, not UTF-8: the builder reads them in the ANSI code page, and a text
+# beyond ASCII puts the whole package in UTF-8, with bit 11 on every entry.
 INFO = b"Information \xe9\xe8 text\n"
+INFO_IN_PACKAGE = INFO.decode("cp1252").encode("utf-8")
+UTF8_FLAG = 0x0800
 STORED_EXTENSIONS = (".z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz")
 
 
@@ -240,7 +244,7 @@ class Installer(unittest.TestCase):
                 stored = name.lower().endswith(STORED_EXTENSIONS)
                 self.assertEqual(info.compress_type,
                                  zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED, name)
-                self.assertEqual(info.flag_bits, 0 if stored else 2, name)
+                self.assertEqual(info.flag_bits, UTF8_FLAG | (0 if stored else 2), name)
                 self.assertEqual((info.create_system, info.create_version), (11, 23), name)
                 self.assertEqual(info.extract_version, 20, name)
                 self.assertEqual(info.comment, b"", name)
@@ -257,7 +261,7 @@ class Installer(unittest.TestCase):
             record = z.read("file.dat")
         strings = record[:-8].split(b"\x00")
         self.assertEqual(strings, [b"Demo", b"Demo on the web", b"http://www.example.com/demo",
-                                   LICENSE.split(b"\x00")[0], INFO, b""])
+                                   LICENSE.split(b"\x00")[0], INFO_IN_PACKAGE, b""])
         self.assertEqual(struct.unpack("<ii", record[-8:]), (0x80, len(INPUTS)))
 
     # --- the raw headers ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "package/TargetOsMask.h"
 #include "runtime/system/WinVer.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_P(WinVerTableTest, NamesTheVersionAndGivesItsCode) {
     String name = "left over";
     int code = -1;
     DecideWinVer(c.platform, c.major, c.minor, c.build, name, code);
-    EXPECT_STREQ(name.c_str(), c.name);
+    EXPECT_STREQ(Utf8(name).c_str(), c.name);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(OsBitOfVersionCode(code), c.bit);
 }

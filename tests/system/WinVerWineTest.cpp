@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "runtime/system/WinVer.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(WinVerOnWine, NamesTheVersionThePrefixReports) {
     String name = "left over";
     int code = -1;
     EXPECT_TRUE(GetWinVer(name, code));
-    EXPECT_STREQ(name.c_str(), g_expectedName);
+    EXPECT_STREQ(Utf8(name).c_str(), g_expectedName);
     EXPECT_EQ(code, g_expectedCode);
 }
 

@@ -5,18 +5,19 @@
 namespace {
 
 String FolderOfThisProgram() {
-    char path[MAX_PATH];
-    DWORD length = ::GetModuleFileNameA(0, path, MAX_PATH);
+    WCHAR path[MAX_PATH];
+    DWORD length = ::GetModuleFileNameW(0, path, MAX_PATH);
     String folder(path, (int)length);
     return folder.Left(folder.ReverseFind('\\') + 1);
 }
 
-void SetClassesRootDefault(const char* key, const char* value) {
+void SetClassesRootDefault(const String& key, const String& value) {
     HKEY handle;
-    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, 0, 0, KEY_SET_VALUE, 0, &handle, 0) !=
-        ERROR_SUCCESS)
+    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, &handle, 0)
+        != ERROR_SUCCESS)
         return;
-    ::RegSetValueExA(handle, 0, 0, REG_SZ, (const BYTE*)value, lstrlenA(value) + 1);
+    ::RegSetValueExW(handle, 0, 0, REG_SZ, (const BYTE*)value.c_str(),
+                     (value.Length() + 1) * sizeof(WCHAR));
     ::RegCloseKey(handle);
 }
 
@@ -38,8 +39,8 @@ const char kHtmlClass[] = "Tarnwick.Test.HtmlDocument";
 }  // namespace
 
 String RecordedLaunchLog() {
-    char folder[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, folder);
+    WCHAR folder[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, folder);
     return String(folder) + "recorded-launches.log";
 }
 
@@ -49,27 +50,32 @@ String RecorderCommand(const char* tag) {
 }
 
 void RegisterRecordingBrowser() {
-    SetClassesRootDefault("http\\shell\\open\\command", (RecorderCommand("http") + " \"%1\"").c_str());
+    SetClassesRootDefault("http\\shell\\open\\command", RecorderCommand("http") + " \"%1\"");
     SetClassesRootDefault(".htm", kHtmlClass);
-    SetClassesRootDefault((String(kHtmlClass) + "\\shell\\open\\command").c_str(),
-                          (RecorderCommand("html") + " \"%1\"").c_str());
+    SetClassesRootDefault(String(kHtmlClass) + "\\shell\\open\\command",
+                          RecorderCommand("html") + " \"%1\"");
 }
 
 void UnregisterHtmlClass() { SetClassesRootDefault(".htm", "Tarnwick.Test.NoSuchClass"); }
 
-void ClearRecordedLaunches() { ::DeleteFileA(RecordedLaunchLog().c_str()); }
+void ClearRecordedLaunches() { ::DeleteFileW(RecordedLaunchLog().c_str()); }
 
 String RecordedLaunches() {
     String text;
-    HANDLE file = ::CreateFileA(RecordedLaunchLog().c_str(), GENERIC_READ,
+    HANDLE file = ::CreateFileW(RecordedLaunchLog().c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
                                 OPEN_EXISTING, 0, 0);
     if (file == INVALID_HANDLE_VALUE) return text;
+    // The recorder writes the command lines it was given as bytes of the ANSI code page.
     DWORD size = ::GetFileSize(file, 0);
-    char* buffer = text.GetBuffer((int)size);
+    char* buffer = new char[size + 1];
     DWORD read = 0;
-    if (buffer && ::ReadFile(file, buffer, size, &read, 0)) text.ReleaseBuffer((int)read);
-    else if (buffer) text.ReleaseBuffer(0);
+    if (::ReadFile(file, buffer, size, &read, 0)) {
+        int units = ::MultiByteToWideChar(CP_ACP, 0, buffer, (int)read, 0, 0);
+        WCHAR* wide = text.GetBuffer(units);
+        if (wide) text.ReleaseBuffer(::MultiByteToWideChar(CP_ACP, 0, buffer, (int)read, wide, units));
+    }
+    delete[] buffer;
     ::CloseHandle(file);
     return text;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "builder/FileVersion.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ TEST(FileVersionTest, RefusesABlockTooShortForTheVersionWords) {
 }
 
 TEST(FileVersionTest, FormatsEveryPartAsAnUnsigned16BitNumber) {
-    EXPECT_STREQ("Version 1.2.3 (build 4)", FormatFileVersion(0x00010002, 0x00030004).c_str());
-    EXPECT_STREQ("Version 65535.32768.40000 (build 65535)",
+    EXPECT_STREQ("Version 1.2.3 (build 4)", Utf8(FormatFileVersion(0x00010002, 0x00030004)).c_str());
+    EXPECT_TEXT_EQ("Version 65535.32768.40000 (build 65535)",
                  FormatFileVersion(0xFFFF8000, 0x9C40FFFF).c_str());
-    EXPECT_STREQ("Version 0.0.0 (build 0)", FormatFileVersion(0, 0).c_str());
+    EXPECT_STREQ("Version 0.0.0 (build 0)", Utf8(FormatFileVersion(0, 0)).c_str());
 }
 
 TEST(FileVersionTest, AMissingFileHasNoVersionLine) {
-    EXPECT_STREQ("", FileVersionLine("no such file here.exe").c_str());
+    EXPECT_STREQ("", Utf8(FileVersionLine("no such file here.exe")).c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "runtime/controls/HyperLink.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(HyperLinkCommandTest, CutsAtThePlaceholderAndAppendsTheQuotedAddress) {
         String command("left over");
         EXPECT_EQ(HyperLink::MakeBrowserCommand(c.openCommand, c.address, command), c.built);
         if (c.built) {
-            EXPECT_STREQ(command.c_str(), c.command);
+            EXPECT_TEXT_EQ(command.c_str(), c.command);
         }
     }
 }
@@ -100,7 +101,7 @@ TEST(HyperLinkCommandTest, ReadsADefaultValueOfAtMost260Bytes) {
     SetDefault("Tarnwick.Test.Read\\shell\\open\\command", "\"C:\\b.exe\" \"%1\"");
     String value("old");
     EXPECT_EQ(HyperLink::ReadClassesRootDefault("Tarnwick.Test.Read\\shell\\open\\command", value), 0);
-    EXPECT_STREQ(value.c_str(), "\"C:\\b.exe\" \"%1\"");
+    EXPECT_TEXT_EQ(value.c_str(), "\"C:\\b.exe\" \"%1\"");
 
     EXPECT_NE(HyperLink::ReadClassesRootDefault("Tarnwick.Test.Missing", value), 0);
 
@@ -108,8 +109,8 @@ TEST(HyperLinkCommandTest, ReadsADefaultValueOfAtMost260Bytes) {
     String fits, tooLong;
     while (fits.Length() < 259) fits += 'a';
     tooLong = fits + "b";
-    SetDefault("Tarnwick.Test.Fits", fits.c_str());
-    SetDefault("Tarnwick.Test.TooLong", tooLong.c_str());
+    SetDefault("Tarnwick.Test.Fits", Utf8(fits).c_str());
+    SetDefault("Tarnwick.Test.TooLong", Utf8(tooLong).c_str());
     EXPECT_EQ(HyperLink::ReadClassesRootDefault("Tarnwick.Test.Fits", value), 0);
     EXPECT_STREQ(value.c_str(), fits.c_str());
     EXPECT_NE(HyperLink::ReadClassesRootDefault("Tarnwick.Test.TooLong", value), 0);

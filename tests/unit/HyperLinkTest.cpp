@@ -10,6 +10,7 @@
 #include "runtime/controls/HyperLink.h"
 #include "tests/tools/RecordingBrowser.h"
 #include "tests/unit/MessagePump.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ protected:
 
     // Clicks the link at each address in turn; each click must start the recorder once,
     // by the command before the placeholder and then the address in quotes.
-    void ExpectClicksStart(const String& command, const char* const* addresses, int count) {
+    void ExpectClicksStart(const String& command, const String* addresses, int count) {
         for (int i = 0; i < count; ++i) {
             ClearRecordedLaunches();
             m_dialog.m_link.SetUrl(addresses[i]);
@@ -172,11 +173,11 @@ String LongestAddress(char fill) {
 }
 
 TEST_F(HyperLinkTest, BindingTakesTheTemplateTextAsAddressAndReportsClicks) {
-    EXPECT_STREQ(GetWindowString(m_link).c_str(), "Web site");
-    EXPECT_STREQ(ToolTipText(m_link).c_str(), "Web site");
+    EXPECT_TEXT_EQ(GetWindowString(m_link).c_str(), "Web site");
+    EXPECT_TEXT_EQ(ToolTipText(m_link).c_str(), "Web site");
     EXPECT_TRUE(::GetWindowLongA(m_link, GWL_STYLE) & SS_NOTIFY);
     // An empty static shows the address, which is then empty too.
-    EXPECT_STREQ(GetWindowString(m_dialog.m_empty.GetSafeHwnd()).c_str(), "");
+    EXPECT_TEXT_EQ(GetWindowString(m_dialog.m_empty.GetSafeHwnd()).c_str(), "");
 }
 
 struct TextCase {
@@ -196,8 +197,8 @@ TEST_F(HyperLinkTest, ShowsTheCaptionAndTipsTheAddress) {
         SCOPED_TRACE(c.caption);
         m_dialog.m_link.SetCaption(c.caption);
         m_dialog.m_link.SetUrl(c.url);
-        EXPECT_STREQ(GetWindowString(m_link).c_str(), c.caption);
-        EXPECT_STREQ(ToolTipText(m_link).c_str(), c.url);
+        EXPECT_TEXT_EQ(GetWindowString(m_link).c_str(), c.caption);
+        EXPECT_TEXT_EQ(ToolTipText(m_link).c_str(), c.url);
         // The tip covers the whole link as it is now.
         RECT client, tool = ToolRect(m_link);
         ::GetClientRect(m_link, &client);
@@ -248,7 +249,7 @@ TEST_F(HyperLinkTest, LetsGoOfItsWindowWhenTheWindowIsDestroyed) {
     ASSERT_TRUE(m_dialog.Create(100, 0));
     EXPECT_TRUE(m_dialog.m_link.GetSafeHwnd() != 0);
     HWND link = m_dialog.m_link.GetSafeHwnd();
-    EXPECT_STREQ(ToolTipText(link).c_str(), "Web site");
+    EXPECT_TEXT_EQ(ToolTipText(link).c_str(), "Web site");
     MoveCursorOnto(link);
     PumpMessages(20);
     EXPECT_TRUE(IsUnderlined(link));
@@ -318,14 +319,14 @@ TEST_F(HyperLinkTest, ClickWithoutAddressOpensNothingAndDoesNotBeep) {
     Click(m_link);
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
     PumpMessages(1000);
-    EXPECT_STREQ(RecordedLaunches().c_str(), "");
+    EXPECT_TEXT_EQ(RecordedLaunches().c_str(), "");
     EXPECT_EQ(HyperLink::OpenUrl("", SW_SHOW, true), 36);
 }
 
 TEST_F(HyperLinkTest, ClickOpensTheAddressThroughTheShell) {
     // The longest address the link takes goes through the shell whole as well.
     String longAddress = LongestAddress('y');
-    const char* addresses[] = {"http://example.test/demo?a=1&b=2", longAddress.c_str()};
+    const String addresses[] = {"http://example.test/demo?a=1&b=2", longAddress};
     m_dialog.m_link.SetCaption("Demo");
     ExpectClicksStart(RecorderCommand("http") + " ", addresses, 2);
     EXPECT_EQ(m_dialog.m_link.m_beeps, 0);
@@ -336,7 +337,7 @@ TEST_F(HyperLinkTest, ClickInANewWindowFallsBackToTheHtmlClassCommand) {
     // the HTML document class's open command, with the address whole up to the longest
     // the link takes.
     String longAddress = LongestAddress('x');
-    const char* addresses[] = {"http://example.test/new window", longAddress.c_str()};
+    const String addresses[] = {"http://example.test/new window", longAddress};
     m_dialog.m_link.m_openInNewWindow = true;
     m_dialog.m_link.SetCaption("Demo");
     ExpectClicksStart(RecorderCommand("html") + "  ", addresses, 2);
@@ -376,10 +377,9 @@ TEST_F(HyperLinkTest, RealPointerHoversAndClicksTheShownLink) {
 TEST_F(HyperLinkTest, AddressWithAQuoteOrTooLongIsNotRunButBeeps) {
     String tooLong("http://example.test/");
     while (tooLong.Length() <= HyperLink::kLongestAddress) tooLong += 'x';
-    const char* addresses[] = {"http://example.test/\" --evil", "zzunknown:\"x",
-                               tooLong.c_str()};
-    for (const char* address : addresses) {
-        SCOPED_TRACE(address);
+    const String addresses[] = {"http://example.test/\" --evil", "zzunknown:\"x", tooLong};
+    for (const String& address : addresses) {
+        SCOPED_TRACE(Utf8(address));
         for (int newWindow = 0; newWindow < 2; ++newWindow) {
             m_dialog.m_link.m_beeps = 0;
             m_dialog.m_link.m_openInNewWindow = newWindow != 0;
@@ -389,7 +389,7 @@ TEST_F(HyperLinkTest, AddressWithAQuoteOrTooLongIsNotRunButBeeps) {
         }
     }
     PumpMessages(1000);
-    EXPECT_STREQ(RecordedLaunches().c_str(), "");
+    EXPECT_TEXT_EQ(RecordedLaunches().c_str(), "");
 }
 
 TEST_F(HyperLinkTest, AddressNoWayCanOpenBeeps) {
@@ -400,7 +400,7 @@ TEST_F(HyperLinkTest, AddressNoWayCanOpenBeeps) {
     EXPECT_EQ(m_dialog.m_link.m_beeps, 1);
     RegisterRecordingBrowser();
     PumpMessages(500);
-    EXPECT_STREQ(RecordedLaunches().c_str(), "");
+    EXPECT_TEXT_EQ(RecordedLaunches().c_str(), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/app/CommandLine.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -54,17 +55,18 @@ TEST(InstallerCommandLine, EachLineAsksForWhatItSays) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.arguments);
-        CommandLine line = ParseArguments(c.arguments);
+        String arguments(c.arguments);
+        CommandLine line = ParseArguments(arguments.c_str());
         EXPECT_EQ(c.valid, line.valid);
         EXPECT_EQ(c.silent, line.silent);
         EXPECT_EQ(c.usage, line.usage);
         EXPECT_EQ(c.destination != 0, line.hasDestination);
-        EXPECT_EQ(c.destination ? c.destination : "", std::string(line.destination.c_str()));
+        EXPECT_EQ(c.destination ? c.destination : "", Utf8(line.destination));
         EXPECT_EQ(c.tasks >= 0, line.hasTasks);
         if (c.tasks >= 0) {
             EXPECT_EQ((unsigned)c.tasks, line.tasks);
         }
-        EXPECT_EQ(c.log, std::string(line.logPath.c_str()));
+        EXPECT_EQ(c.log, Utf8(line.logPath));
     }
 }
 
@@ -82,7 +84,8 @@ TEST(InstallerCommandLine, ProgramNameIsSkippedQuotedOrNot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_STREQ(c.arguments, SkipProgramName(c.line));
+        String line(c.line);
+        EXPECT_TEXT_EQ(c.arguments, SkipProgramName(line.c_str()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "package/FileNameRule.h"
 #include "package/PackageFormat.h"
 #include "package/TargetOsMask.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ class EntryNameTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryNameTest, CutsAfterTheLastSeparatorAndChoosesTheMethod) {
     const EntryCase& c = GetParam();
-    EXPECT_STREQ(EntryNameFromPath(c.path, SystemCodePage()), c.name);
-    EXPECT_EQ(IsStoredEntryName(EntryNameFromPath(c.path, SystemCodePage())), c.stored);
+    EXPECT_TEXT_EQ(EntryNameFromPath(c.path), c.name);
+    EXPECT_EQ(IsStoredEntryName(EntryNameFromPath(c.path)), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EntryNameTest, ::testing::ValuesIn(kEntries));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/ProjectStore.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
         StringList names;
         m_store.ListProjects(names);
         std::vector<std::string> result;
-        for (int i = 0; i < names.Count(); ++i) result.push_back(names[i].c_str());
+        for (int i = 0; i < names.Count(); ++i) result.push_back(Utf8(names[i]));
         return result;
     }
     static void Fill(Project& record, std::vector<const char*> files, int mask = 0) {
@@ -95,17 +96,17 @@ TEST_F(ProjectStoreTest, DemoWrittenAndCreatedLastIsTheDocumentedFile) {
 }
 
 TEST_F(ProjectStoreTest, MissingStoreReadsAsEmptyWithDefaults) {
-    EXPECT_EQ("", std::string(m_store.ReadLastProject().c_str()));
+    EXPECT_EQ("", Utf8(m_store.ReadLastProject()));
     EXPECT_TRUE(Projects().empty());
     Project record;
     Fill(record, {"C:\\x"}, 5);
     m_store.ReadProject("Demo", record);
     EXPECT_EQ(0, record.files.Count());
-    EXPECT_STREQ("Demo web site", record.webCaption.c_str());
-    EXPECT_STREQ("< web site URL >", record.webUrl.c_str());
-    EXPECT_STREQ("", record.licensePath.c_str());
-    EXPECT_STREQ("", record.infoPath.c_str());
-    EXPECT_STREQ("", record.outputPath.c_str());
+    EXPECT_STREQ("Demo web site", Utf8(record.webCaption).c_str());
+    EXPECT_STREQ("< web site URL >", Utf8(record.webUrl).c_str());
+    EXPECT_STREQ("", Utf8(record.licensePath).c_str());
+    EXPECT_STREQ("", Utf8(record.infoPath).c_str());
+    EXPECT_STREQ("", Utf8(record.outputPath).c_str());
     EXPECT_EQ(0, record.targetOsMask);
 }
 
@@ -124,9 +125,9 @@ TEST_F(ProjectStoreTest, FileListEndsAtTheFirstMissingOrEmptyKey) {
 }
 
 TEST_F(ProjectStoreTest, FileKeysCountPastNinetyNine) {
-    EXPECT_STREQ("add01", ProjectStore::FileKey(1).c_str());
-    EXPECT_STREQ("add99", ProjectStore::FileKey(99).c_str());
-    EXPECT_STREQ("add100", ProjectStore::FileKey(100).c_str());
+    EXPECT_STREQ("add01", Utf8(ProjectStore::FileKey(1)).c_str());
+    EXPECT_STREQ("add99", Utf8(ProjectStore::FileKey(99)).c_str());
+    EXPECT_STREQ("add100", Utf8(ProjectStore::FileKey(100)).c_str());
     std::vector<std::string> paths;
     Project record;
     for (int i = 1; i <= 101; ++i) {
@@ -137,7 +138,7 @@ TEST_F(ProjectStoreTest, FileKeysCountPastNinetyNine) {
     Project back;
     m_store.ReadProject("Many", back);
     ASSERT_EQ(101, back.files.Count());
-    EXPECT_STREQ("C:\\f101", back.files[100].c_str());
+    EXPECT_STREQ("C:\\f101", Utf8(back.files[100]).c_str());
     EXPECT_NE(std::string::npos, FileText().find("add100=C:\\f100\r\nadd101=C:\\f101\r\n"));
 }
 
@@ -201,7 +202,7 @@ TEST_F(ProjectStoreTest, NamesDifferingInCaseShareASection) {
     Project back;
     m_store.ReadProject("DEMO", back);
     ASSERT_EQ(1, back.files.Count());
-    EXPECT_STREQ("C:\\a", back.files[0].c_str());
+    EXPECT_STREQ("C:\\a", Utf8(back.files[0]).c_str());
 }
 
 TEST_F(ProjectStoreTest, RemovingLeavesTheRestAndLast) {
@@ -210,7 +211,7 @@ TEST_F(ProjectStoreTest, RemovingLeavesTheRestAndLast) {
     ASSERT_TRUE(Write("B", {"C:\\b"}));
     ASSERT_TRUE(m_store.RemoveProject("A"));
     EXPECT_EQ((std::vector<std::string>{"B"}), Projects());
-    EXPECT_STREQ("A", m_store.ReadLastProject().c_str());
+    EXPECT_STREQ("A", Utf8(m_store.ReadLastProject()).c_str());
     EXPECT_TRUE(m_store.RemoveProject("Nothing"));
 }
 
@@ -225,7 +226,47 @@ TEST_F(ProjectStoreTest, PathIsBesideTheExecutable) {
     GetModuleFileNameA(0, module, MAX_PATH);
     std::string expected = module;
     expected = expected.substr(0, expected.find_last_of('\\') + 1) + "CreateSetup.ini";
-    EXPECT_EQ(expected, ProjectStore::PathBesideExecutable().c_str());
+    EXPECT_EQ(expected, Utf8(ProjectStore::PathBesideExecutable()));
+}
+
+// An older builder's store, in the ANSI code page (1252 in the tests' prefix): it loads
+// with its characters, and writing it back unchanged leaves every byte as it was.
+TEST_F(ProjectStoreTest, AnAnsiStoreLoadsAndSavesBackUnchanged) {
+    // The project's section last: writing a project moves its section to the end.
+    const std::string ansi = "[CONFIG]\r\nlast=Gr\xFC\xDF" "e\r\n"
+                             "[Gr\xFC\xDF" "e]\r\nadd01=C:\\Daten\\\xDC" "bersicht.txt\r\n"
+                             "webcaption=Gr\xFC\xDF" "e web site\r\nwebURL=< web site URL >\r\n"
+                             "agreement=\r\ninfo=\r\nwinver=128\r\nout=C:\\out\\setup.exe\r\n";
+    SetFileText(ansi);
+    String name = m_store.ReadLastProject();
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", Utf8(name));
+    Project project;
+    m_store.ReadProject(name, project);
+    ASSERT_EQ(1, project.files.Count());
+    EXPECT_EQ("C:\\Daten\\\xC3\x9C" "bersicht.txt", Utf8(project.files[0]));
+    ASSERT_TRUE(m_store.WriteProject(name, project));
+    ASSERT_TRUE(m_store.WriteLastProject(name));
+    EXPECT_EQ(ansi, FileText());
+}
+
+// A text the code page cannot hold turns the whole store into UTF-16 with its mark; what
+// it held before reads as it did.
+TEST_F(ProjectStoreTest, ATextBeyondTheCodePageMakesTheStoreUtf16) {
+    SetFileText("[Gr\xFC\xDF" "e]\r\nadd01=C:\\a.txt\r\n[CONFIG]\r\nlast=Gr\xFC\xDF" "e\r\n");
+    Project japanese;
+    Fill(japanese, {"C:\\\xE8\xAA\xAC\xE6\x98\x8E.txt"});
+    ASSERT_TRUE(m_store.WriteProject("\xE6\x97\xA5\xE6\x9C\xAC", japanese));
+    std::string bytes = FileText();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
+    EXPECT_EQ(std::string("[\0G\0r\0\xFC\0\xDF\0", 10), bytes.substr(2, 10));
+    EXPECT_EQ((std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e", "\xE6\x97\xA5\xE6\x9C\xAC"}),
+              Projects());
+    Project back;
+    m_store.ReadProject("\xE6\x97\xA5\xE6\x9C\xAC", back);
+    ASSERT_EQ(1, back.files.Count());
+    EXPECT_EQ("C:\\\xE8\xAA\xAC\xE6\x98\x8E.txt", Utf8(back.files[0]));
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", Utf8(m_store.ReadLastProject()));
 }
 
 }  // namespace

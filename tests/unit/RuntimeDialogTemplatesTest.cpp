@@ -180,7 +180,7 @@ TEST(RuntimeDialogTemplatesTest, FrameAndPagesHoldTheirControls) {
     ASSERT_TRUE(runtime != 0);
     for (const TemplateCase& c : Templates()) {
         SCOPED_TRACE("template " + std::to_string(c.id));
-        HRSRC found = ::FindResourceA(runtime, MAKEINTRESOURCEA(c.id), RT_DIALOG);
+        HRSRC found = ::FindResourceW(runtime, MAKEINTRESOURCEW(c.id), RT_DIALOG);
         ASSERT_TRUE(found != 0);
         Decoded d;
         ASSERT_TRUE(Decode(::LockResource(::LoadResource(runtime, found)), d));

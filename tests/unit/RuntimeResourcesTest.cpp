@@ -13,8 +13,8 @@ const int kSideWidth = 161;
 const int kSideHeight = 313;
 
 String BinFolder() {
-    char path[MAX_PATH];
-    DWORD length = ::GetModuleFileNameA(0, path, MAX_PATH);
+    WCHAR path[MAX_PATH];
+    DWORD length = ::GetModuleFileNameW(0, path, MAX_PATH);
     String folder(path, (int)length);
     return folder.Left(folder.ReverseFind('\\') + 1);
 }
@@ -22,14 +22,14 @@ String BinFolder() {
 class RuntimeResourcesTest : public ::testing::Test {
 protected:
     virtual void SetUp() {
-        m_runtime = ::LoadLibraryExA((BinFolder() + "TarnwickRuntime.exe").c_str(), 0,
+        m_runtime = ::LoadLibraryExW((BinFolder() + "TarnwickRuntime.exe").c_str(), 0,
                                      LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_TRUE(m_runtime != 0);
     }
     virtual void TearDown() { ::FreeLibrary(m_runtime); }
 
-    const void* Resource(LPCSTR type, int id, DWORD* size) {
-        HRSRC found = ::FindResourceA(m_runtime, MAKEINTRESOURCEA(id), type);
+    const void* Resource(LPCWSTR type, int id, DWORD* size) {
+        HRSRC found = ::FindResourceW(m_runtime, MAKEINTRESOURCEW(id), type);
         if (!found) return 0;
         *size = ::SizeofResource(m_runtime, found);
         return ::LockResource(::LoadResource(m_runtime, found));
@@ -51,10 +51,10 @@ TEST_F(RuntimeResourcesTest, SidePictureIsStoredAsA16ColourRle4Bitmap) {
 }
 
 TEST_F(RuntimeResourcesTest, SidePictureLoadsWithItsColours) {
-    HBITMAP bitmap = ::LoadBitmapA(m_runtime, MAKEINTRESOURCEA(134));
+    HBITMAP bitmap = ::LoadBitmapW(m_runtime, MAKEINTRESOURCEW(134));
     ASSERT_TRUE(bitmap != 0);
     BITMAP info;
-    ASSERT_TRUE(::GetObjectA(bitmap, sizeof info, &info));
+    ASSERT_TRUE(::GetObjectW(bitmap, sizeof info, &info));
     EXPECT_EQ(info.bmWidth, kSideWidth);
     EXPECT_EQ(info.bmHeight, kSideHeight);
 
@@ -75,7 +75,7 @@ TEST_F(RuntimeResourcesTest, SidePictureLoadsWithItsColours) {
 
     // side-reference.rgb: ImageMagick's reading of side.bmp, 3 bytes per pixel, top
     // row first (made by the build).
-    HANDLE file = ::CreateFileA((BinFolder() + "side-reference.rgb").c_str(), GENERIC_READ,
+    HANDLE file = ::CreateFileW((BinFolder() + "side-reference.rgb").c_str(), GENERIC_READ,
                                 FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     static unsigned char reference[kSideWidth * kSideHeight * 3];
@@ -120,7 +120,7 @@ TEST_F(RuntimeResourcesTest, IconIsSmallIn16Colours) {
     EXPECT_TRUE(has16);
     EXPECT_TRUE(has32);
     EXPECT_LT(total, 2048u);
-    HICON icon = ::LoadIconA(m_runtime, MAKEINTRESOURCEA(128));
+    HICON icon = ::LoadIconW(m_runtime, MAKEINTRESOURCEW(128));
     EXPECT_TRUE(icon != 0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/install/UninstallRecord.h"
+#include "tests/text/TestText.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ std::vector<std::string> Items(const UninstallRecord& record) {
     RecordReader reader(record);
     char kind;
     String value;
-    while (reader.Next(kind, value)) items.push_back(std::string(1, kind) + "|" + value.c_str());
+    while (reader.Next(kind, value)) items.push_back(std::string(1, kind) + "|" + Utf8(value));
     return items;
 }
 
@@ -35,11 +36,11 @@ TEST(UninstallRecord, ItemsReadBackInOrderEachOnce) {
         "F|C:\\Some Folder\\Demo\\Demo.exe", "L|C:\\users\\u\\Desktop\\Demo.lnk",
         "R|C:\\Some Folder\\Demo\\tool.dll", "F|C:\\Some Folder\\Demo\\tool.dll"};
     EXPECT_EQ(expected, Items(record));
-    EXPECT_STREQ("Demo", record.Find(RECORD_PRODUCT).c_str());
-    EXPECT_STREQ("", record.Find(RECORD_MENU_FOLDER).c_str());
+    EXPECT_TEXT_EQ("Demo", record.Find(RECORD_PRODUCT));
+    EXPECT_TEXT_EQ("", record.Find(RECORD_MENU_FOLDER));
 
     UninstallRecord copy;
-    const String& text = record.GetText();
+    Utf8Text text(record.GetText());
     ASSERT_TRUE(copy.FromText(text.c_str(), text.Length()));
     EXPECT_EQ(expected, Items(copy));
 }
@@ -62,13 +63,15 @@ TEST(UninstallRecord, TextOutOfFormIsRefused) {
         {header + "F C:\\a\tb\r\n", false},
         {header + std::string("F C:\\a\0b\r\n", 10), false},
         {header + "F C:\\a\r\nR", false},
+        {header + "F C:\\\xE8\xAA\xAC\r\n", true},   // UTF-8
+        {header + "F C:\\\xFC\r\n", false},            // not UTF-8
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         UninstallRecord record;
         EXPECT_EQ(c.accepted, record.FromText(c.text.data(), (int)c.text.size()));
         if (!c.accepted) {
-            EXPECT_EQ(header, record.GetText().c_str());
+            EXPECT_EQ(header, Utf8(record.GetText()));
         }
     }
 }

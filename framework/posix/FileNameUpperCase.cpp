@@ -1,0 +1,3 @@
+#include "framework/FileNameCase.h"
+
+WideChar FileNameUpperCase(WideChar unit) { return UnicodeFileNameUpperCase(unit); }
