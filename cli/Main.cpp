@@ -4,6 +4,7 @@
 
 #include "Arguments.h"
 #include "BuildCommand.h"
+#include "ConsoleText.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ public:
     void Err(const String& line) { Write(stderr, line); }
 private:
     static void Write(FILE* stream, const String& line) {
-        fputs(Utf8Text(line).c_str(), stream);
+        WriteConsoleText(stream, line);
         if (line.IsEmpty() || line[line.Length() - 1] != '\n') fputc('\n', stream);
         fflush(stream);
     }
