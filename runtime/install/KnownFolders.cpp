@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "framework/Scoped.h"
+
 #include "runtime/install/Shortcut.h"
 #include "runtime/system/WinVer.h"
 
@@ -19,14 +21,14 @@ typedef BOOL(WINAPI* OpenProcessTokenFunction)(HANDLE, DWORD, PHANDLE);
 typedef BOOL(WINAPI* GetTokenInformationFunction)(HANDLE, int, LPVOID, DWORD, PDWORD);
 
 String ReadProgramFilesDir(REGSAM view) {
-    HKEY key;
+    ScopedRegKey key;
     if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion", 0,
-                        KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
+                        KEY_QUERY_VALUE | view, key.Out()) != ERROR_SUCCESS)
         return String();
     WideChar value[MAX_PATH];
     DWORD size = sizeof value - sizeof value[0], type = 0;   // in bytes
     LONG status = ::RegQueryValueExW(key, L"ProgramFilesDir", 0, &type, (BYTE*)value, &size);
-    ::RegCloseKey(key);
+    key.Close();
     if (status != ERROR_SUCCESS || type != REG_SZ) return String();
     DWORD units = size / sizeof value[0];
     value[units < MAX_PATH ? units : MAX_PATH - 1] = 0;
@@ -83,13 +85,13 @@ bool IsElevatedOnVistaOrLater() {
         (OpenProcessTokenFunction)::GetProcAddress(advapi32, "OpenProcessToken");
     GetTokenInformationFunction tokenInformation =
         (GetTokenInformationFunction)::GetProcAddress(advapi32, "GetTokenInformation");
-    HANDLE token;
+    HANDLE opened;
     if (!openToken || !tokenInformation ||
-        !openToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        !openToken(::GetCurrentProcess(), TOKEN_QUERY, &opened))
         return false;
+    ScopedHandle token(opened);
     DWORD elevated = 0, size = 0;
     BOOL known = tokenInformation(token, kTokenElevation, &elevated, sizeof elevated, &size);
-    ::CloseHandle(token);
     return known && elevated != 0;
 }
 

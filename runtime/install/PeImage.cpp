@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "framework/Scoped.h"
+
 namespace {
 
 class Bytes {
@@ -106,24 +108,22 @@ bool InspectPeImage(const unsigned char* bytes, unsigned size, PeImageFacts& fac
 bool InspectPeFile(const String& path, PeImageFacts& facts) {
     facts.is64Bit = false;
     facts.exportsRegisterServer = false;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, 0);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0));
+    if (!file.IsSet()) return false;
     DWORD high = 0;
     DWORD size = ::GetFileSize(file, &high);
     bool inspected = false;
     if (size != INVALID_FILE_SIZE && high == 0 && size > 0) {
-        HANDLE mapping = ::CreateFileMappingW(file, 0, PAGE_READONLY, 0, 0, 0);
-        if (mapping) {
+        ScopedHandle mapping(::CreateFileMappingW(file, 0, PAGE_READONLY, 0, 0, 0));
+        if (mapping.IsSet()) {
             const unsigned char* view =
                 (const unsigned char*)::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
             if (view) {
                 inspected = InspectPeImage(view, size, facts);
                 ::UnmapViewOfFile(view);
             }
-            ::CloseHandle(mapping);
         }
     }
-    ::CloseHandle(file);
     return inspected;
 }

@@ -7,9 +7,11 @@ WizardPage::WizardPage(int dialogId, HWND parent)
 bool WizardPage::OnInitDialog() {
     Dialog::OnInitDialog();
     // 16 pixels at 96 DPI; the program is DPI-aware, so it scales the title itself.
-    HDC screen = ::GetDC(0);
-    int titleHeight = ::MulDiv(-16, screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96, 96);
-    if (screen) ::ReleaseDC(0, screen);
+    int titleHeight;
+    {
+        WindowDC screen(0);
+        titleHeight = ::MulDiv(-16, screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96, 96);
+    }
     m_titleFont.Attach(::CreateFontW(titleHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
                                      DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif"));
     m_backgroundBrush.Attach(::CreateSolidBrush(RGB(255, 255, 255)));
