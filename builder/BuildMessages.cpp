@@ -1,17 +1,8 @@
 #include "BuildMessages.h"
 
-// 10000000 as "10,000,000".
-static String GroupedDigits(unsigned value) {
-    String digits = String::Format("%u", value), grouped;
-    for (int i = 0; i < digits.Length(); ++i) {
-        if (i > 0 && (digits.Length() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 static String LimitText(const BuildResult& result) {
-    return "an installer's package must stay below " + GroupedDigits(result.limit) + " bytes.";
+    return "an installer's package must stay below " + String::GroupedDigits(result.limit)
+         + " bytes.";
 }
 
 String BuildFailureMessage(const BuildResult& result) {
@@ -19,7 +10,7 @@ String BuildFailureMessage(const BuildResult& result) {
     switch (result.failure) {
     case BUILD_OK: break;
     case BUILD_NO_MEMORY:
-        return "Could not set aside " + GroupedDigits(result.limit)
+        return "Could not set aside " + String::GroupedDigits(result.limit)
              + " bytes of memory for the package.";
     case BUILD_SETTINGS_TOO_LARGE: return "Could not add the project settings: " + LimitText(result);
     case BUILD_SETTINGS_NOT_ADDED: return "Could not add the project settings to the package.";

@@ -194,6 +194,15 @@ String String::FormatV(const char* format, va_list args) {
     return FormatText(String(format).c_str(), args);
 }
 
+String String::GroupedDigits(unsigned long long value) {
+    String digits = Format("%I64u", value), grouped;
+    for (int i = 0, count = digits.Length(); i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 String String::Format(const char* format, ...) {
     va_list args;
     va_start(args, format);

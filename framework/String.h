@@ -70,6 +70,8 @@ public:
     // with an optional leading 0 ("%02d") and %% as usual. Nothing else is understood.
     static String Format(const char* format, ...);
     static String FormatV(const char* format, va_list args);
+    // A count with its thousands separated as people read it: 10000000 as "10,000,000".
+    static String GroupedDigits(unsigned long long value);
 
 private:
     bool Reserve(int capacity);

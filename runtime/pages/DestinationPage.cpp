@@ -68,17 +68,6 @@ String DestinationPage::BrowseForFolder() {
     return result;
 }
 
-// A byte count with thousands separated, as people read it.
-static String Figure(unsigned long long bytes) {
-    String digits = String::Format("%I64u", bytes);
-    String text;
-    for (int i = 0, count = digits.Length(); i < count; ++i) {
-        text += digits[i];
-        if (i + 1 < count && (count - i - 1) % 3 == 0) text += ',';
-    }
-    return text;
-}
-
 // Says what is wrong with the folder; false when nothing is.
 static bool RefuseDestination(const String& path, const DestinationCheck& check) {
     switch (check.problem) {
@@ -95,7 +84,8 @@ static bool RefuseDestination(const String& path, const DestinationCheck& check)
         return true;
     case DESTINATION_TOO_SMALL:
         ShowMessage(("There is not enough free space to install to " + path + ": the files need "
-                     + Figure(check.neededBytes) + " bytes, the drive has " + Figure(check.freeBytes)
+                     + String::GroupedDigits(check.neededBytes) + " bytes, the drive has "
+                     + String::GroupedDigits(check.freeBytes)
                      + " bytes free.").c_str(), MB_OK);
         return true;
     case DESTINATION_NOT_CREATED:

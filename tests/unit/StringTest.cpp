@@ -77,4 +77,13 @@ TEST(StringTest, FormatsWithANarrowFormatAndWideTexts) {
     EXPECT_EQ(Utf8(String::Format("%I64u", 10000000000ull)), "10000000000");
 }
 
+TEST(StringTest, GroupsDigitsByThousands) {
+    const struct { unsigned long long value; const char* text; } cases[] = {
+        {0, "0"},         {999, "999"},           {1000, "1,000"},
+        {123456, "123,456"}, {10000000, "10,000,000"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8(String::GroupedDigits(c.value)), c.text);
+}
+
 }  // namespace
