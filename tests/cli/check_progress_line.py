@@ -2,9 +2,10 @@
 """The progress line of the native command tarnwick: on a terminal (a pseudo-terminal
 here) stderr shows one line rewritten in place, and what the terminal finally shows is
 exactly what the command writes when nothing is a terminal; redirected, stderr stays
-empty and stdout is the same bytes.
+empty and stdout is the same bytes. tarnwick.exe under Wine shows the same line on the
+console that Wine makes of the terminal.
 
-    check_progress_line.py NATIVE_TARNWICK WORK_FOLDER
+    check_progress_line.py NATIVE_TARNWICK WINE_RUN WINDOWS_TARNWICK WORK_FOLDER
 """
 import os
 import pty
@@ -14,11 +15,14 @@ import subprocess
 import sys
 import unittest
 
-NATIVE, WORK = sys.argv[1:3]
-del sys.argv[1:3]
+NATIVE, WINE_RUN, WINDOWS, WORK = sys.argv[1:5]
+del sys.argv[1:5]
 
 ENVIRONMENT = dict(os.environ, SOURCE_DATE_EPOCH="1700000000")
 LINE = re.compile(rb"^(\d+)/(\d+) files, (\d+\.\d)/(\d+\.\d) MB, (\d+) %$")
+# What Wine's console adds for a terminal: the cursor hidden and shown, "erase to the end
+# of the line".
+ESCAPE = re.compile(rb"\x1b\[\??[0-9;]*[A-Za-z]")
 
 
 def text(size, seed):
@@ -66,9 +70,12 @@ def run(arguments, terminal):
 def screen(stream):
     """The lines a terminal shows after the stream: "\\r" goes back to the line's start and
     the characters after it overwrite what was there."""
+    stream = ESCAPE.sub(lambda m: b"\x00" if m.group(0) == b"\x1b[K" else b"", stream)
     lines, line, column = [], bytearray(), 0
     for byte in stream:
-        if byte == ord("\r"):
+        if byte == 0:
+            del line[column:]
+        elif byte == ord("\r"):
             column = 0
         elif byte == ord("\n"):
             lines.append(bytes(line).rstrip(b" "))
@@ -128,6 +135,23 @@ class ProgressLine(unittest.TestCase):
     def test_lines_between_updates_stand_clean_on_the_terminal(self):
         _, shown = run(self.arguments, terminal="both")
         self.assertEqual(self.plain_out.splitlines(), screen(shown))
+
+    def test_the_windows_command_shows_it_on_a_console(self):
+        arguments = [WINE_RUN, WINDOWS, "build", "--name", "Demo", "--output",
+                     "Z:" + os.path.join(WORK, "win", "setup.exe").replace("/", "\\")]
+        for path in self.inputs:
+            arguments += ["--add", "Z:" + path.replace("/", "\\")]
+        _, plain_err = run(arguments, terminal=False)
+        self.assertEqual(b"", plain_err)
+        out, shown = run(arguments, terminal="stderr")
+        self.assertEqual(4, len(out.splitlines()))
+        self.assertEqual([], screen(shown), "cleared at the end: %r" % shown[-80:])
+        updates = [ESCAPE.sub(b"", u).rstrip(b" ") for u in shown.split(b"\r")]
+        updates = [u for u in updates if u]
+        self.assertGreater(len(updates), 10, updates)
+        for update in updates:
+            self.assertTrue(LINE.match(update), update)
+        self.assertEqual(b"3/3 files, 5.2/5.2 MB, 100 %", updates[-1])
 
     def test_quiet_shows_no_progress(self):
         out, shown = run(self.arguments + ["--quiet"], terminal="stderr")
