@@ -63,6 +63,14 @@ BuildResult BuildWithProgress(HWND owner, PackageBuilder& builder, const String&
 
 bool BuildProgressDialog::OnInitDialog() {
     Dialog::OnInitDialog();
+    // Over the middle of the dialog that started the build, where the author looks.
+    RECT owner, own;
+    if (::GetWindowRect(m_parent, &owner) && ::GetWindowRect(m_hWnd, &own)) {
+        int width = own.right - own.left, height = own.bottom - own.top;
+        ::SetWindowPos(m_hWnd, 0, (owner.left + owner.right - width) / 2,
+                       (owner.top + owner.bottom - height) / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     SetItemText(IDC_BUILD_OUTPUT, "Creating " + m_outputPath);
     ::SendMessageW(GetItem(IDC_BUILD_BAR), PBM_SETRANGE32, 0, kBarSteps);
     ::SetTimer(m_hWnd, kUpdateTimer, kUpdateMs, 0);

@@ -78,6 +78,11 @@ TEST_F(CreateProgress, ShowsProgressStaysResponsiveAndCancelLeavesNothing) {
     ASSERT_TRUE(progress) << "no progress window";
     EXPECT_GE(::GetTickCount() - pressed, 450u) << "the window waits for half a second";
     EXPECT_EQ(m_dialog, ::GetWindow(progress, GW_OWNER)) << "the window belongs to the dialog";
+    RECT dialog, window;
+    ::GetWindowRect(m_dialog, &dialog);
+    ::GetWindowRect(progress, &window);
+    POINT middle = {(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+    EXPECT_TRUE(::PtInRect(&dialog, middle)) << "the window lies over the dialog";
     EXPECT_EQ("Creating " + output, ui::ItemText(progress, IDC_BUILD_OUTPUT));
 
     // The bar moves and the counts follow the files and bytes done.
