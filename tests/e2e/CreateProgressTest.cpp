@@ -45,19 +45,6 @@ int BarPosition(HWND bar) {
     return Answers(bar, PBM_GETPOS, 0, 0, 2000, &position) ? (int)position : -1;
 }
 
-std::vector<std::string> FolderContents(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-    return names;
-}
-
 TEST_F(CreateProgress, ShowsProgressStaysResponsiveAndCancelLeavesNothing) {
     std::vector<std::string> files;
     for (unsigned i = 0; i < 3; ++i)
@@ -113,12 +100,12 @@ TEST_F(CreateProgress, ShowsProgressStaysResponsiveAndCancelLeavesNothing) {
     EXPECT_TRUE(NoMessageBox());
     EXPECT_TRUE(ui::IsEnabled(m_dialog));
     EXPECT_FALSE(ui::FileExists(output));
-    EXPECT_EQ(std::vector<std::string>(), FolderContents(outFolder)) << "left in " << outFolder;
+    EXPECT_EQ(std::vector<std::string>(), ui::FolderListing(outFolder)) << "left in " << outFolder;
 
     // The next Create runs to its end and writes the installer.
     CreateSucceeds(output, 3);
     EXPECT_TRUE(ui::FileExists(output));
-    EXPECT_EQ(std::vector<std::string>{"big.exe"}, FolderContents(outFolder));
+    EXPECT_EQ(std::vector<std::string>{"big.exe"}, ui::FolderListing(outFolder));
     Close();
 }
 
