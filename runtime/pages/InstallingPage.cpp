@@ -91,33 +91,22 @@ void InstallingPage::FileStarted(const String& name, unsigned long long size) {
     Notify();
 }
 
-bool InstallingPage::Written(unsigned bytes) {
-    {
-        Locked locked(m_lock);
-        m_fileDone += bytes;
-        Notify();
-    }
-    return MayGoOn(false);
-}
+bool InstallingPage::Written(unsigned bytes) { return MayGoOn(bytes, false); }
 
+// The last file's bytes count as done, and no file is being written any more.
 bool InstallingPage::MayFinish() {
-    {
-        Locked locked(m_lock);
-        m_fileStart += m_fileSize;
-        m_fileSize = m_fileDone = 0;
-    }
-    bool go = MayGoOn(true);
-    Locked locked(m_lock);
-    Notify();
-    return go;
+    FileStarted(String(), 0);
+    return MayGoOn(0, true);
 }
 
-bool InstallingPage::MayGoOn(bool finishing) {
+bool InstallingPage::MayGoOn(unsigned bytes, bool finishing) {
     for (;;) {
         ::WaitForSingleObject(m_answered, INFINITE);
         Locked locked(m_lock);
         if (m_asking) continue;
+        m_fileDone += bytes;
         if (finishing && !m_stop) m_finishing = true;
+        Notify();
         return !m_stop;
     }
 }
@@ -164,18 +153,15 @@ void InstallingPage::Done() {
     if (m_thread.IsSet()) ::WaitForSingleObject(m_thread, INFINITE);
     m_thread.Close();
     ShowProgress();
-    const String& name = m_package.GetProductName();
-    String text;
+    String text = "Installation of " + m_package.GetProductName();
     if (!m_installed)
-        text = m_report.IsEmpty()
-            ? "Installation of " + name + " has been cancelled. Nothing was installed."
-            : "Installation of " + name + " has been cancelled, but these could not be "
-              "undone:\r\n\r\n" + m_report.GetText();
+        text += m_report.IsEmpty() ? " has been cancelled. Nothing was installed."
+                                   : " has been cancelled, but these could not be undone:";
     else if (m_report.IsEmpty())
-        text = "Installation of " + name + " has been successfully completed.";
+        text += " has been successfully completed.";
     else
-        text = "Installation of " + name + " did not complete. These could not be "
-               "installed:\r\n\r\n" + m_report.GetText();
+        text += " did not complete. These could not be installed:";
+    if (!m_report.IsEmpty()) text += "\r\n\r\n" + m_report.GetText();
     ShowMessage(text, MB_OK);
     m_wizard->EndDialog(m_installed ? (INT_PTR)WizardDialog::FINISH_ID : IDCANCEL);
 }

@@ -35,9 +35,10 @@ private:
     virtual void FileStarted(const String& name, unsigned long long size);
     virtual bool Written(unsigned bytes);
     virtual bool MayFinish();
-    // Waits while the question is open; false once it was answered Yes. The last call,
-    // finishing, closes the time in which Cancel can stop the run.
-    bool MayGoOn(bool finishing);
+    // Waits while the question is open, then counts the bytes written; false once it was
+    // answered Yes. The last call, finishing, closes the time in which Cancel can stop
+    // the run.
+    bool MayGoOn(unsigned bytes, bool finishing);
     // Tells the page to show the state, unless it was told and has not yet looked.
     void Notify();
 
