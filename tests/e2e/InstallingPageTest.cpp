@@ -171,8 +171,8 @@ TEST_F(InstallingPageTest, BarAndFileNameMoveCancelNoGoesOnAndCompletes) {
     std::string target = ui::MakeFreshFolder(Work() + "roll page") + "Roll";
     Installer installer;
     ASSERT_TRUE(installer.Start(path, "Roll Setup", "/D=" + target));
-    WalkToReady(installer);
-    FinishToInstallingPage(installer);
+    ASSERT_NO_FATAL_FAILURE(WalkToReady(installer));
+    ASSERT_NO_FATAL_FAILURE(FinishToInstallingPage(installer));
     EXPECT_EQ("Please wait while Setup installs Roll on your computer.",
               installer.PageText(IDC_INSTALLING_INTRO));
     EXPECT_EQ("---", installer.States());
@@ -263,8 +263,8 @@ TEST_F(InstallingPageTest, YesRollsBackToTheEarlierInstallationAndSilentRunsShow
     std::string log = Work() + "roll-back.log";
     Installer installer;
     ASSERT_TRUE(installer.Start(second, "Roll Setup", "/LOG=\"" + log + "\" /D=" + target));
-    WalkToReady(installer);
-    FinishToInstallingPage(installer);
+    ASSERT_NO_FATAL_FAILURE(WalkToReady(installer));
+    ASSERT_NO_FATAL_FAILURE(FinishToInstallingPage(installer));
     ASSERT_TRUE(ui::WaitUntil([&] { return installer.PageText(IDC_INSTALLING_FILE) == "big1.bin"; },
                               ui::kTimeout));
     ui::MessageBoxView question = {};
