@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "builder/BuildMessages.h"
-#include "package/PackageBuilder.h"
 #include "runtime/RuntimeIds.h"
 
 #include "InstallerFixture.h"
@@ -29,41 +27,29 @@ struct File {
     std::string name, bytes;
 };
 
-// An installer of the product Roll: its main program and the files, in this order.
+// An installer of the product: its main program and the files, in this order; the file
+// named `hiddenAndDated`, if any, hidden and dated, so that its restoring shows both.
 std::string BuildRoll(const std::string& exeName, const Product& project,
-                      const std::vector<File>& files, const char* dataTime = 0) {
+                      const std::vector<File>& files, const char* hiddenAndDated = 0) {
     std::string folder = ui::MakeFreshFolder(Work() + exeName.substr(0, exeName.size() - 4));
-    PackageBuilder builder;
-    builder.SetProjectName(project.name.c_str());
-    builder.AddFile(ui::CopyProgram(ui::OwnFolder() + "ShippedProgram.exe", folder,
-                                    project.name + ".exe").c_str());
+    std::vector<std::string> paths(1, ui::CopyProgram(ui::OwnFolder() + "ShippedProgram.exe",
+                                                      folder, project.name + ".exe"));
     for (const File& file : files) {
-        std::string path = folder + file.name;
-        EXPECT_TRUE(ui::WriteFileBytes(path, file.bytes));
-        builder.AddFile(path.c_str());
+        paths.push_back(folder + file.name);
+        EXPECT_TRUE(ui::WriteFileBytes(paths.back(), file.bytes));
     }
-    // One earlier file hidden and dated, so that its restoring shows both.
-    if (dataTime) {
+    if (hiddenAndDated) {
+        std::string path = folder + hiddenAndDated;
         SYSTEMTIME time = {1999, 12, 5, 31, 23, 58, 0, 0};
         FILETIME stamp;
         ::SystemTimeToFileTime(&time, &stamp);
-        HANDLE handle = ::CreateFileA((folder + dataTime).c_str(), FILE_WRITE_ATTRIBUTES, 0, 0,
-                                      OPEN_EXISTING, 0, 0);
+        HANDLE handle = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, 0, OPEN_EXISTING,
+                                      0, 0);
         ::SetFileTime(handle, &stamp, &stamp, &stamp);
         ::CloseHandle(handle);
-        ::SetFileAttributesA((folder + dataTime).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
     }
-    WriteText(folder + "license.src", project.license);
-    WriteText(folder + "info.src", project.info);
-    builder.LoadLicenseText((folder + "license.src").c_str());
-    builder.LoadInfoText((folder + "info.src").c_str());
-    builder.SetTargetOsMask(project.mask);
-    std::string output = folder + "out\\" + exeName;
-    builder.SetOutputPath(output.c_str());
-    BuildResult built = builder.Build();
-    EXPECT_TRUE(built.Succeeded()) << BuildFailureMessage(built).c_str();
-    SetWindowsVersionFor(exeName, "winxp");
-    return output;
+    return WriteInstaller(project, paths, folder, exeName, "winxp");
 }
 
 // The later version: two files of the earlier one replaced, then new and large ones.
