@@ -202,7 +202,6 @@ bool RunInstallation(const Package& package, const Choices& choices, InstallRepo
         if (result == ArchiveReader::STOPPED) going = false;
         else if (result != ArchiveReader::EXTRACTED) report.Add(name, ExtractFailure(result, error));
         else installed[i] = true;
-        // A file that is not there gets neither shortcut nor registration.
         if (installed[i]) report.Wrote(RECORD_FILE, plainPath, "Installed: ");
     }
     if (going && progress) going = progress->MayFinish();
@@ -214,6 +213,7 @@ bool RunInstallation(const Package& package, const Choices& choices, InstallRepo
     }
     rollback.Commit();
 
+    // A file that is not there gets neither shortcut nor registration.
     for (unsigned i = 0; i < count; ++i)
         if (installed[i]) FinishFile(package, choices, package.GetFile(i).name, report);
     delete[] installed;

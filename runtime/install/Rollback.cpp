@@ -11,24 +11,21 @@ Rollback::~Rollback() {
     }
 }
 
-void Rollback::Add(const String& path, const String& aside, bool folder) {
-    Change* change = new Change;
-    if (!change) return;
+void Rollback::Push(Change* change, const String& path, bool folder) {
     change->earlier = m_last;
     change->path = path;
-    change->aside = aside;
     change->folder = folder;
     m_last = change;
 }
 
-void Rollback::AddCreatedFolder(const String& path) { Add(path, String(), true); }
+void Rollback::AddCreatedFolder(const String& path) {
+    Change* change = new Change;
+    if (change) Push(change, path, true);
+}
 
-DWORD Rollback::BeforeWrite(const String& path) {
+DWORD Rollback::SetAside(const String& path, String& aside) {
     DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        Add(path, String(), false);
-        return 0;
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
     // What creating a file there would give.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
     // A read-only file is replaced only where the system lets it be written over, as it
@@ -39,17 +36,27 @@ DWORD Rollback::BeforeWrite(const String& path) {
                                          0, OPEN_EXISTING, 0, 0));
         if (!probe.IsSet()) return ::GetLastError();
     }
-    WideChar aside[MAX_PATH];
+    WideChar name[MAX_PATH];
     String folder = path.Left(path.ReverseFind('\\') + 1);
-    if (!::GetTempFileNameW(folder.c_str(), L"~tw", 0, aside)) return ::GetLastError();
+    if (!::GetTempFileNameW(folder.c_str(), L"~tw", 0, name)) return ::GetLastError();
     // A file in use cannot be renamed, as it could not be written.
-    if (!::MoveFileExW(path.c_str(), aside, MOVEFILE_REPLACE_EXISTING)) {
+    if (!::MoveFileExW(path.c_str(), name, MOVEFILE_REPLACE_EXISTING)) {
         DWORD error = ::GetLastError();
-        ::DeleteFileW(aside);
+        ::DeleteFileW(name);
         return error;
     }
-    Add(path, aside, false);
+    aside = name;
     return 0;
+}
+
+// The record comes first, so that a change is never made without it.
+DWORD Rollback::BeforeWrite(const String& path) {
+    Change* change = new Change;
+    if (!change) return ERROR_NOT_ENOUGH_MEMORY;
+    DWORD error = SetAside(path, change->aside);
+    if (error) delete change;
+    else Push(change, path, false);
+    return error;
 }
 
 bool Rollback::Undo(const Change& change) {

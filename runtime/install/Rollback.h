@@ -42,7 +42,10 @@ private:
         String aside;   // where the replaced file waits; empty for a file or folder made
         bool folder;
     };
-    void Add(const String& path, const String& aside, bool folder);
+    void Push(Change* change, const String& path, bool folder);
+    // Moves the file at `path`, if there is one, to a unique name beside it, given in
+    // `aside`; 0, or the system's error code when it stays where it is.
+    static DWORD SetAside(const String& path, String& aside);
     // Undoes one change; false when it could not be undone.
     static bool Undo(const Change& change);
 
