@@ -21,6 +21,8 @@
 #define DESTINATION_PAGE_ID 143
 #define TASKS_PAGE_ID 144
 #define READY_PAGE_ID 145
+// Shown after Finish while the installation runs; Next and Back never reach it.
+#define INSTALLING_PAGE_ID 146
 
 // Controls of the pages. Every page has its title; the others belong to one page each.
 #define IDC_PAGE_TITLE 1018
@@ -38,3 +40,6 @@
 #define IDC_TASK_START_MENU 1023
 #define IDC_TASK_STARTUP 1024
 #define IDC_READY_INTRO 1022
+#define IDC_INSTALLING_INTRO 1022
+#define IDC_INSTALLING_FILE 1025
+#define IDC_INSTALLING_PROGRESS 1026

@@ -5,6 +5,7 @@
 #include "runtime/install/InstallReport.h"
 #include "runtime/pages/DestinationPage.h"
 #include "runtime/pages/InfoPage.h"
+#include "runtime/pages/InstallingPage.h"
 #include "runtime/pages/LicensePage.h"
 #include "runtime/pages/ReadyPage.h"
 #include "runtime/pages/TasksPage.h"
@@ -13,7 +14,8 @@
 #include "runtime/wizard/WizardDialog.h"
 
 // The installer's wizard: steps through the six pages, which start from the choices
-// proposed and fill in the user's; its Finish installs into the report.
+// proposed and fill in the user's; its Finish shows the installing page, which installs
+// into the report.
 class InstallWizard : public WizardDialog {
 public:
     enum { TEMPLATE_ID = IDD_WIZARD, PLACEHOLDER_ID = IDC_PAGE_PLACE };
@@ -22,6 +24,7 @@ public:
 
 protected:
     virtual bool OnInitDialog();
+    virtual void OnFinished();
 
 private:
     const Package& m_package;
@@ -31,5 +34,6 @@ private:
     DestinationPage m_destinationPage;
     TasksPage m_tasksPage;
     ReadyPage m_readyPage;
+    InstallingPage m_installingPage;
     String m_title;
 };

@@ -87,6 +87,7 @@ ExitCode RunSetup(const CommandLine& line) {
                  problems[check.problem]);
         return EXIT_NO_DESTINATION;
     }
+    choices.createdFolders = check.createdFolders;
     Install(package, choices, report);
     return report.IsEmpty() ? EXIT_DONE : EXIT_FAILURES;
 }

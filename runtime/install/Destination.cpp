@@ -47,7 +47,7 @@ bool FreeSpaceFor(const String& folder, unsigned long long& freeBytes) {
 }  // namespace
 
 DestinationCheck CheckDestination(const String& folder, unsigned long long neededBytes) {
-    DestinationCheck check = {DESTINATION_OK, neededBytes, 0};
+    DestinationCheck check = {DESTINATION_OK, neededBytes, 0, 0};
     if (!IsAbsoluteFolderPath(folder.c_str())) {
         check.problem = DESTINATION_NOT_ABSOLUTE;
         return check;
@@ -64,7 +64,7 @@ DestinationCheck CheckDestination(const String& folder, unsigned long long neede
 }
 
 DestinationCheck PrepareDestination(String& path, unsigned long long neededBytes) {
-    DestinationCheck check = {DESTINATION_OK, neededBytes, 0};
+    DestinationCheck check = {DESTINATION_OK, neededBytes, 0, 0};
     if (!path.IsEmpty()) {
         if (path[path.Length() - 1] != '\\') path += L'\\';
         // Before anything is created: an empty path fails at the creation below.
@@ -75,8 +75,17 @@ DestinationCheck PrepareDestination(String& path, unsigned long long neededBytes
     bool writableFolder = attributes != INVALID_FILE_ATTRIBUTES &&
                           (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
                           !(attributes & FILE_ATTRIBUTE_READONLY);
-    if (!writableFolder && !MakeSurePathExists(path, true))
-        check.problem = DESTINATION_NOT_CREATED;
+    if (writableFolder) return check;
+    // The folders missing now are the ones made below.
+    String probe = WithoutTrailingBackslash(path);
+    unsigned missing = 0;
+    while (::GetFileAttributesW(probe.c_str()) == INVALID_FILE_ATTRIBUTES
+           && probe.ReverseFind('\\') > 0) {
+        ++missing;
+        probe = probe.Left(probe.ReverseFind('\\'));
+    }
+    if (!MakeSurePathExists(path, true)) check.problem = DESTINATION_NOT_CREATED;
+    else check.createdFolders = missing;
     return check;
 }
 

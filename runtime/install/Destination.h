@@ -16,6 +16,7 @@ struct DestinationCheck {
     DestinationProblem problem;
     unsigned long long neededBytes;
     unsigned long long freeBytes;   // on the folder's drive, when it could be asked
+    unsigned createdFolders;        // folders of the path that PrepareDestination made
 };
 
 // Checks a folder path (with or without its trailing backslash) for files of
@@ -24,7 +25,8 @@ struct DestinationCheck {
 DestinationCheck CheckDestination(const String& folder, unsigned long long neededBytes);
 
 // Makes `path` the destination as both drivers take it: a trailing backslash added (to a
-// path that is not empty), checked as above, and every missing folder created.
+// path that is not empty), checked as above, and every missing folder created (and
+// counted).
 DestinationCheck PrepareDestination(String& path, unsigned long long neededBytes);
 
 // The folder proposed for the package: the system's Program Files folder of the main

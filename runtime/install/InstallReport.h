@@ -29,6 +29,13 @@ public:
         Log().Line(logLine, path);
     }
 
+    // Forgets the failures so far (the log keeps them): after a rollback only what could
+    // not be undone matters.
+    void ClearFailures() {
+        m_text.Empty();
+        m_count = 0;
+    }
+
     bool IsEmpty() const { return m_count == 0; }
     int Count() const { return m_count; }
     // "name: reason" lines, each ended by CR LF.

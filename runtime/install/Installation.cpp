@@ -4,6 +4,7 @@
 
 #include "framework/ModulePath.h"
 #include "framework/Scoped.h"
+#include "runtime/install/Rollback.h"
 #include "runtime/install/Shortcut.h"
 #include "runtime/install/UninstallSetup.h"
 #include "runtime/reader/Package.h"
@@ -56,13 +57,31 @@ DWORD WriteTextFile(const String& path, const Package::TextFile& text) {
     return error;
 }
 
-void InstallText(const String& folder, const char* name, const Package::TextFile& text,
-                 InstallReport& report) {
-    if (!text.size) return;
+// Writes a text file into the folder, the file that was there set aside first. False when
+// the progress stops the run.
+bool InstallText(const String& folder, const char* name, const Package::TextFile& text,
+                 Rollback& rollback, InstallReport& report, InstallProgress* progress) {
+    if (!text.size) return true;
     String path = folder + name;
-    DWORD error = WriteTextFile(path, text);
+    unsigned size = text.size + (text.utf8Mark ? 3 : 0);
+    if (progress) progress->FileStarted(name, size);
+    DWORD error = rollback.BeforeWrite(path);
+    if (!error && (error = WriteTextFile(path, text)) != 0) rollback.WriteFailed();
     if (error) report.Add(name, "not written (" + Cause(error) + ")");
     else report.Wrote(RECORD_FILE, path, "Installed: ");
+    return !progress || progress->Written(size);
+}
+
+// Writes shipped file i to `path` (`plainPath` names it with one backslash), the file that
+// was there set aside first and put back when the write fails.
+ArchiveReader::ExtractResult InstallFile(const Package& package, unsigned i, const String& path,
+                                         const String& plainPath, Rollback& rollback,
+                                         InstallProgress* progress, DWORD& error) {
+    if (path.Length() > MAX_TARGET_PATH) return ArchiveReader::PATH_TOO_LONG;
+    if ((error = rollback.BeforeWrite(plainPath)) != 0) return ArchiveReader::CANNOT_CREATE;
+    ArchiveReader::ExtractResult result = package.ExtractFile(i, path, &error, progress);
+    if (result != ArchiveReader::EXTRACTED) rollback.WriteFailed();
+    return result;
 }
 
 String ExtractFailure(ArchiveReader::ExtractResult result, DWORD error) {
@@ -74,6 +93,7 @@ String ExtractFailure(ArchiveReader::ExtractResult result, DWORD error) {
     case ArchiveReader::CORRUPT_DATA: return "damaged in the package, not installed";
     case ArchiveReader::WRITE_FAILED:
         return "could not be written completely (" + Cause(error) + "), removed";
+    case ArchiveReader::STOPPED: break;
     }
     return "not installed";
 }
@@ -104,59 +124,104 @@ void MakeShortcut(const String& path, const String& linkName, const String& fold
         report.GetRecord().Add(RECORD_MENU_FOLDER, link.Left(link.ReverseFind('\\')));
 }
 
+// The shortcuts and the registration of one installed file.
+void FinishFile(const Package& package, const Choices& choices, const String& name,
+                InstallReport& report) {
+    // The destination ends with a backslash; the doubled one reads as one.
+    String folder = choices.destination + "\\";
+    String path = folder + name;
+    String installed = choices.destination + name;
+    String fileName(name);
+    int dot = fileName.ReverseFind('.');
+    String baseName = dot >= 0 ? fileName.Left(dot) : fileName;
+    String extension = dot >= 0 ? fileName.Mid(dot) : String();
+    {
+        ScopedComInit com;
+        if (fileName.EqualsNoCase(package.GetExeName())) {
+            if (choices.desktopShortcut)
+                MakeShortcut(path, baseName, folder, baseName, CSIDL_DESKTOP_FOLDER,
+                             " on the desktop", report);
+            if (choices.startupShortcut)
+                MakeShortcut(path, baseName, folder, baseName, CSIDL_STARTUP_FOLDER,
+                             " in the Startup folder", report);
+        }
+        if (extension.EqualsNoCase(".exe") && choices.startMenuShortcut)
+            MakeShortcut(path, package.GetProductName() + "\\" + baseName, folder, baseName,
+                         CSIDL_PROGRAMS_FOLDER, " in the Start menu", report);
+    }
+
+    if (!extension.EqualsNoCase(".dll") && !extension.EqualsNoCase(".ocx")) return;
+    ServerRegistration registration = RegisterComServer(path);
+    if (registration == REGISTRATION_STARTED)
+        report.Wrote(RECORD_SERVER, installed, "Registration started: ");
+    else if (registration == REGISTRATION_NOT_STARTED)
+        report.Add(name, "installed, but its registration could not be started");
+}
+
+// The folders that the destination's preparation made, outermost first, so that a
+// rollback removes the innermost first.
+void AddCreatedFolders(const String& destination, unsigned count, Rollback& rollback) {
+    for (unsigned level = count; level > 0; --level) {
+        String folder = destination.Left(destination.Length() - 1);
+        for (unsigned up = 1; up < level; ++up) folder = folder.Left(folder.ReverseFind('\\'));
+        rollback.AddCreatedFolder(folder);
+    }
+}
+
 }  // namespace
 
-void RunInstallation(const Package& package, const Choices& choices, InstallReport& report) {
-    InstallText(choices.destination, "license.txt", package.GetLicenseFile(), report);
-    InstallText(choices.destination, "info.txt", package.GetInfoFile(), report);
+// Two phases: the files, which a stop undoes, then the short steps that act beyond the
+// destination (shortcuts, registrations), which are not asked to stop, so that nothing of
+// them ever needs undoing.
+bool RunInstallation(const Package& package, const Choices& choices, InstallReport& report,
+                     InstallProgress* progress) {
+    Rollback rollback;
+    AddCreatedFolders(choices.destination, choices.createdFolders, rollback);
+    unsigned count = package.GetFileCount();
+    bool* installed = new bool[count + 1];
+    bool going = installed != 0
+        && InstallText(choices.destination, "license.txt", package.GetLicenseFile(), rollback,
+                       report, progress)
+        && InstallText(choices.destination, "info.txt", package.GetInfoFile(), rollback,
+                       report, progress);
 
     // The destination ends with a backslash; the doubled one reads as one. The record
     // and the log name the files in their plain form.
     String folder = choices.destination + "\\";
-    for (unsigned i = 0; i < package.GetFileCount(); ++i) {
-        const String& name = package.GetFile(i).name;
+    for (unsigned i = 0; going && i < count; ++i) {
+        installed[i] = false;
+        const ArchiveEntry& file = package.GetFile(i);
+        const String& name = file.name;
         String path = folder + name;
-        String fileName(name);
-        int dot = fileName.ReverseFind('.');
-        String baseName = dot >= 0 ? fileName.Left(dot) : fileName;
-        String extension = dot >= 0 ? fileName.Mid(dot) : String();
+        String plainPath = choices.destination + name;
+        if (progress) progress->FileStarted(name, (unsigned)file.uncompressedSize);
 
         DWORD error = 0;
-        ArchiveReader::ExtractResult result = path.Length() > MAX_TARGET_PATH
-            ? ArchiveReader::PATH_TOO_LONG : package.ExtractFile(i, path, &error);
-        // A file that is not there gets neither shortcut nor registration.
-        if (result != ArchiveReader::EXTRACTED) {
-            report.Add(name, ExtractFailure(result, error));
-            continue;
-        }
-        String installed = choices.destination + name;
-        report.Wrote(RECORD_FILE, installed, "Installed: ");
-
-        {
-            ScopedComInit com;
-            if (fileName.EqualsNoCase(package.GetExeName())) {
-                if (choices.desktopShortcut)
-                    MakeShortcut(path, baseName, folder, baseName, CSIDL_DESKTOP_FOLDER,
-                                 " on the desktop", report);
-                if (choices.startupShortcut)
-                    MakeShortcut(path, baseName, folder, baseName, CSIDL_STARTUP_FOLDER,
-                                 " in the Startup folder", report);
-            }
-            if (extension.EqualsNoCase(".exe") && choices.startMenuShortcut)
-                MakeShortcut(path, package.GetProductName() + "\\" + baseName, folder, baseName,
-                             CSIDL_PROGRAMS_FOLDER, " in the Start menu", report);
-        }
-
-        if (!extension.EqualsNoCase(".dll") && !extension.EqualsNoCase(".ocx")) continue;
-        ServerRegistration registration = RegisterComServer(path);
-        if (registration == REGISTRATION_STARTED)
-            report.Wrote(RECORD_SERVER, installed, "Registration started: ");
-        else if (registration == REGISTRATION_NOT_STARTED)
-            report.Add(name, "installed, but its registration could not be started");
+        ArchiveReader::ExtractResult result =
+            InstallFile(package, i, path, plainPath, rollback, progress, error);
+        if (result == ArchiveReader::STOPPED) going = false;
+        else if (result != ArchiveReader::EXTRACTED) report.Add(name, ExtractFailure(result, error));
+        else installed[i] = true;
+        if (installed[i]) report.Wrote(RECORD_FILE, plainPath, "Installed: ");
     }
+    if (going && progress) going = progress->MayFinish();
+    if (!going) {
+        report.ClearFailures();
+        rollback.RollBack(report);
+        delete[] installed;
+        return false;
+    }
+    rollback.Commit();
+
+    // A file that is not there gets neither shortcut nor registration.
+    for (unsigned i = 0; i < count; ++i)
+        if (installed[i]) FinishFile(package, choices, package.GetFile(i).name, report);
+    delete[] installed;
+    return true;
 }
 
-void Install(const Package& package, const Choices& choices, InstallReport& report) {
+bool Install(const Package& package, const Choices& choices, InstallReport& report,
+             InstallProgress* progress) {
     const String& name = package.GetProductName();
     InstallLog& log = report.Log();
     log.Line("Installing ", name, " into ", choices.destination);
@@ -164,10 +229,11 @@ void Install(const Package& package, const Choices& choices, InstallReport& repo
     UninstallRecord& record = report.GetRecord();
     record.Add(RECORD_PRODUCT, name);
     record.Add(RECORD_DESTINATION, folder);
-    RunInstallation(package, choices, report);
+    if (!RunInstallation(package, choices, report, progress)) return false;
 
     String mainProgram = choices.destination + package.GetExeName();
     if (!record.Contains(RECORD_FILE, mainProgram)) mainProgram.Empty();
     SetUpUninstall(GetModulePath(0), name, folder, mainProgram, report);
     log.Line(report.IsEmpty() ? "Installed" : "Installed with failures");
+    return true;
 }

@@ -1,18 +1,37 @@
 #pragma once
 #include "runtime/install/Choices.h"
 #include "runtime/install/InstallReport.h"
+#include "runtime/reader/ArchiveReader.h"
 
 class Package;
 
-// Installs the package as chosen: the license and information texts, every shipped file,
-// the shortcuts and COM registrations of the files that were installed. Every step that
-// fails is added to the report, and the run goes on with the next.
-void RunInstallation(const Package& package, const Choices& choices, InstallReport& report);
+// Told how an installation goes, on the thread that runs it, and asked whether it may go
+// on. Written (ExtractObserver) counts the bytes of the file last started.
+class InstallProgress : public ExtractObserver {
+public:
+    // The next file to write, by its name in the destination, and its size.
+    virtual void FileStarted(const String& name, unsigned long long size) = 0;
+    // Every file is written: true goes on with the short last steps, which are not undone
+    // (shortcuts, registrations, the uninstaller); false undoes the files.
+    virtual bool MayFinish() = 0;
+
+protected:
+    ~InstallProgress() {}
+};
+
+// Installs the package as chosen: first the files (the license and information texts and
+// every shipped file), which a stop undoes (see Rollback.h), then the shortcuts and COM
+// registrations of the files that were installed. Every step that fails is added to the
+// report, and the run goes on with the next. False when the progress stopped the run and
+// the files were rolled back.
+bool RunInstallation(const Package& package, const Choices& choices, InstallReport& report,
+                     InstallProgress* progress = 0);
 
 // Installs as RunInstallation does, between a first log line and a last one, and then
 // writes the uninstaller and its Add/Remove Programs entry (SetUpUninstall) with the
-// record of what was written.
-void Install(const Package& package, const Choices& choices, InstallReport& report);
+// record of what was written. False when it was stopped and rolled back.
+bool Install(const Package& package, const Choices& choices, InstallReport& report,
+             InstallProgress* progress = 0);
 
 // Starts the system's registration program for a shipped COM server (a library exporting
 // DllRegisterServer), without waiting for it. A file that is no COM server is no failure.

@@ -98,8 +98,9 @@ static bool RefuseDestination(const String& path, const DestinationCheck& check)
 bool DestinationPage::OnWizardFinish() {
     // The field keeps the text as the user left it; the stored folder ends in a backslash.
     String path = m_folderEdit.GetText();
-    if (RefuseDestination(path, PrepareDestination(path, m_package.GetInstalledSize())))
-        return false;
+    DestinationCheck check = PrepareDestination(path, m_package.GetInstalledSize());
+    if (RefuseDestination(path, check)) return false;
     m_choices.destination = path;
+    m_choices.createdFolders = check.createdFolders;
     return true;
 }

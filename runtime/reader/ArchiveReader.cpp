@@ -116,7 +116,7 @@ bool ArchiveReader::ReadEntryStart(int index, void* buffer, unsigned& length) {
 }
 
 ArchiveReader::ExtractResult ArchiveReader::CopyEntry(EntryStream& stream, HANDLE file,
-                                                      DWORD* error) {
+                                                      DWORD* error, ExtractObserver* observer) {
     unsigned char* chunk = new unsigned char[EXTRACT_CHUNK_SIZE];
     if (!chunk) {
         *error = ERROR_NOT_ENOUGH_MEMORY;
@@ -134,6 +134,7 @@ ArchiveReader::ExtractResult ArchiveReader::CopyEntry(EntryStream& stream, HANDL
             result = WRITE_FAILED;
             break;
         }
+        if (observer && !observer->Written(read)) { result = STOPPED; break; }
     }
     delete[] chunk;
     // The data is complete only at its recorded size and with a matching CRC.
@@ -142,7 +143,8 @@ ArchiveReader::ExtractResult ArchiveReader::CopyEntry(EntryStream& stream, HANDL
 }
 
 ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const String& path,
-                                                          DWORD* error) {
+                                                          DWORD* error,
+                                                          ExtractObserver* observer) {
     DWORD ignored = 0;
     if (!error) error = &ignored;
     *error = 0;
@@ -161,8 +163,8 @@ ArchiveReader::ExtractResult ArchiveReader::ExtractToFile(int index, const Strin
         return CANNOT_CREATE;
     }
     EntryStream stream;
-    ExtractResult result = OpenEntry(index, stream) ? CopyEntry(stream, file, error)
-                                                    : CORRUPT_DATA;
+    ExtractResult result = OpenEntry(index, stream)
+                               ? CopyEntry(stream, file, error, observer) : CORRUPT_DATA;
     if (result == EXTRACTED)
         ::SetFileTime(file, &entry.creationTime, &entry.accessTime, &entry.writeTime);
     file.Close();

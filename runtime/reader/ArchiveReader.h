@@ -6,6 +6,17 @@
 
 class EntryStream;
 
+// Told of the data an extraction writes, piece by piece, on the thread that extracts; it
+// may stop the extraction.
+class ExtractObserver {
+public:
+    // `bytes` more were written; false stops the extraction.
+    virtual bool Written(unsigned bytes) = 0;
+
+protected:
+    ~ExtractObserver() {}
+};
+
 // The package archive, read where it lies in memory: its layout is checked whole when it
 // opens (see ArchiveLayout.h), and the entries are then read over that checked layout,
 // their data inflated by zlib. Entries are addressed by their position; shipped files are
@@ -20,6 +31,7 @@ public:
         CANNOT_CREATE,     // the file could not be created; nothing was written
         CORRUPT_DATA,      // unreadable or corrupt data, or a failed CRC; file removed
         WRITE_FAILED,      // the data could not be written completely; file removed
+        STOPPED,           // the observer stopped it; file removed
     };
 
     // Opens the archive held in the block; 0 when its layout does not pass the check. The
@@ -49,8 +61,10 @@ public:
     // Writes the entry to `path`: created without sharing, replacing a file of that name,
     // with the entry's attributes; its three times are set once the data is complete. A
     // file left incomplete is removed. `error`, when given, receives the system's error
-    // code of a failed create or write (0 otherwise).
-    ExtractResult ExtractToFile(int index, const String& path, DWORD* error = 0);
+    // code of a failed create or write (0 otherwise). An observer, when given, is told of
+    // every piece written.
+    ExtractResult ExtractToFile(int index, const String& path, DWORD* error = 0,
+                                ExtractObserver* observer = 0);
 
     void Close();
 
@@ -62,9 +76,11 @@ private:
     // Starts `stream` on the data of the entry at `index`; false outside the archive or for
     // data that cannot be read (an unknown method, encryption).
     bool OpenEntry(int index, EntryStream& stream);
-    // Reads the stream in chunks, writing each to `file` (when not 0) until the data ends;
-    // the result says whether all of it came at its size and CRC.
-    static ExtractResult CopyEntry(EntryStream& stream, HANDLE file, DWORD* error);
+    // Reads the stream in chunks, writing each to `file` (when not 0) and telling the
+    // observer (when not 0) until the data ends; the result says whether all of it came at
+    // its size and CRC.
+    static ExtractResult CopyEntry(EntryStream& stream, HANDLE file, DWORD* error,
+                                   ExtractObserver* observer = 0);
 
     const unsigned char* m_bytes;
     unsigned m_centralOffset;

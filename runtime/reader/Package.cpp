@@ -119,8 +119,9 @@ Package::TextFile Package::TextFileOf(const RecordSpan& span) const {
 }
 
 ArchiveReader::ExtractResult Package::ExtractFile(unsigned i, const String& path,
-                                                  DWORD* error) const {
-    return m_archive->ExtractToFile(m_files[i].index, path, error);
+                                                  DWORD* error,
+                                                  ExtractObserver* observer) const {
+    return m_archive->ExtractToFile(m_files[i].index, path, error, observer);
 }
 
 bool Package::ReadFileStart(unsigned i, void* buffer, unsigned& length) const {

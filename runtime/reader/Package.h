@@ -48,7 +48,8 @@ public:
     unsigned long long GetInstalledSize() const { return m_installedSize; }
 
     // Writes shipped file i to `path` (see ArchiveReader::ExtractToFile).
-    ArchiveReader::ExtractResult ExtractFile(unsigned i, const String& path, DWORD* error) const;
+    ArchiveReader::ExtractResult ExtractFile(unsigned i, const String& path, DWORD* error,
+                                             ExtractObserver* observer = 0) const;
     // Inflates the first bytes of shipped file i (see ArchiveReader::ReadEntryStart).
     bool ReadFileStart(unsigned i, void* buffer, unsigned& length) const;
 

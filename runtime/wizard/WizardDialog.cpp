@@ -152,7 +152,15 @@ void WizardDialog::OnFinish() {
     for (int i = 0; i < m_pageCount; ++i)
         if (m_pages[i]->m_created && !m_pages[i]->OnWizardFinish()) return;
     UpdateData(true);
-    EndDialog(FINISH_ID);
+    OnFinished();
+}
+
+bool WizardDialog::ShowWorkPage(WizardPage& page) {
+    EnableItem(BACK_ID, false);
+    EnableItem(NEXT_ID, false);
+    EnableItem(FINISH_ID, false);
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)GetItem(IDCANCEL), TRUE);
+    return ShowPage(&page);
 }
 
 void WizardDialog::OnCancel() {

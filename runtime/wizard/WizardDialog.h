@@ -32,6 +32,11 @@ protected:
     void OnBack();
     void OnNext();
     void OnFinish();
+    // Every page agreed to Finish: the default ends the wizard with FINISH_ID.
+    virtual void OnFinished() { EndDialog(FINISH_ID); }
+    // Shows a page for the work that follows Finish: Back, Next and Finish are disabled
+    // and Cancel has the focus. The page ends the wizard when its work is done.
+    bool ShowWorkPage(WizardPage& page);
 
     WizardPage* FindPage(int id) const;
     WizardPage* GetActivePage() const;

@@ -90,24 +90,14 @@ const ShippedFiles& Shipped() {
 }
 
 
-// Writes the installer as the builder's Create does and returns its path.
-std::string BuildInstaller(const Product& project, const std::string& exeName,
+std::string WriteInstaller(const Product& project, const std::vector<std::string>& files,
+                           const std::string& folder, const std::string& exeName,
                            const char* windowsVersion) {
-    const ShippedFiles& files = Shipped();
-    std::string base = exeName.substr(0, exeName.size() - 4);
-    std::string folder = ui::MakeFreshFolder(Work() + base);
-    std::string program = ui::CopyProgram(ui::OwnFolder() + "ShippedProgram.exe", folder,
-                                          project.name + ".exe");
     WriteText(folder + "license.src", project.license);
     WriteText(folder + "info.src", project.info);
-
     PackageBuilder builder;
     builder.SetProjectName(project.name.c_str());
-    if (project.withFiles) {
-        builder.AddFile(program.c_str());
-        builder.AddFile(files.server.c_str());
-        builder.AddFile(files.readme.c_str());
-    }
+    for (const std::string& file : files) builder.AddFile(file.c_str());
     builder.SetWebCaption(project.caption.c_str());
     builder.SetWebUrl(project.url.c_str());
     builder.LoadLicenseText((folder + "license.src").c_str());
@@ -119,6 +109,19 @@ std::string BuildInstaller(const Product& project, const std::string& exeName,
     EXPECT_TRUE(built.Succeeded()) << BuildFailureMessage(built).c_str();
     SetWindowsVersionFor(exeName, windowsVersion);
     return output;
+}
+
+// Writes the installer as the builder's Create does and returns its path.
+std::string BuildInstaller(const Product& project, const std::string& exeName,
+                           const char* windowsVersion) {
+    const ShippedFiles& files = Shipped();
+    std::string base = exeName.substr(0, exeName.size() - 4);
+    std::string folder = ui::MakeFreshFolder(Work() + base);
+    std::string program = ui::CopyProgram(ui::OwnFolder() + "ShippedProgram.exe", folder,
+                                          project.name + ".exe");
+    std::vector<std::string> shipped;
+    if (project.withFiles) shipped = {program, files.server, files.readme};
+    return WriteInstaller(project, shipped, folder, exeName, windowsVersion);
 }
 
 

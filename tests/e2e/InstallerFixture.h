@@ -48,7 +48,15 @@ struct Product {
     bool withFiles = true;
 };
 
-// Writes the installer as the builder's Create does and returns its path.
+// Writes the installer of the project with these files, in this order, as the builder's
+// Create does, into the "out" folder of `folder` (which gets the texts' source files);
+// returns its path.
+std::string WriteInstaller(const Product& project, const std::vector<std::string>& files,
+                           const std::string& folder, const std::string& exeName,
+                           const char* windowsVersion);
+
+// Writes the installer of the test product as the builder's Create does and returns its
+// path.
 std::string BuildInstaller(const Product& project, const std::string& exeName,
                            const char* windowsVersion = "winxp");
 
