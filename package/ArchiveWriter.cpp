@@ -51,13 +51,19 @@ int ZCALLBACK AreaError(voidpf, voidpf stream) { return ((ArchiveArea*)stream)->
 // Bits 16 to 31 of the external attributes: a Unix mode, for unzip tools on other systems.
 enum {
     UNIX_REGULAR_FILE = 0x8000,
+    UNIX_DIRECTORY = 0x4000,
+    UNIX_OWNER_SEARCH = 0x0040,
     UNIX_OWNER_READ = 0x0100,
     UNIX_OWNER_WRITE = 0x0080,
 };
 
 // The Windows attributes an installer gives its files back: read-only, hidden, system,
 // directory and archive.
-enum { ATTRIBUTE_READONLY = 0x01, KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20 };
+enum {
+    ATTRIBUTE_READONLY = 0x01,
+    ATTRIBUTE_DIRECTORY = 0x10,
+    KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20,
+};
 
 uint32_t ExternalAttributes(unsigned windows) {
     uint32_t mode = UNIX_REGULAR_FILE | UNIX_OWNER_READ;
@@ -112,6 +118,20 @@ ArchiveResult ArchiveWriter::AddFromMemory(const String& name, const void* bytes
     info.externalAttributes = (uint32_t)UNIX_REGULAR_FILE << 16;
     result = BeginEntry(name, info, false, false);
     if (result == ARCHIVE_OK) result = Write(bytes, length);
+    if (result == ARCHIVE_OK) result = EndEntry();
+    return result;
+}
+
+ArchiveResult ArchiveWriter::AddFolder(const String& name) {
+    ArchiveResult result = Refusal(name);
+    if (result != ARCHIVE_OK) return result;
+    if (!IsFolderEntryName(name)) return ARCHIVE_BAD_NAME;
+    EntryInfo info;
+    info.modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
+    info.accessed = info.created = info.modified;
+    uint32_t mode = UNIX_DIRECTORY | UNIX_OWNER_READ | UNIX_OWNER_WRITE | UNIX_OWNER_SEARCH;
+    info.externalAttributes = (mode << 16) | ATTRIBUTE_DIRECTORY;
+    result = BeginEntry(name, info, false, false);
     if (result == ARCHIVE_OK) result = EndEntry();
     return result;
 }

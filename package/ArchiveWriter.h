@@ -53,6 +53,9 @@ public:
     // number of bytes the entry holds.
     ArchiveResult AddFromMemory(const String& name, const void* bytes, unsigned length);
     ArchiveResult AddFromFile(const String& name, const String& path, uint64_t* size = 0);
+    // An empty folder's entry: `name` ends in "/"; stored, no data, the directory
+    // attribute, timed as an entry from memory.
+    ArchiveResult AddFolder(const String& name);
     // Appends one entry per input, in order, each with the whole content of its file: the
     // files are compressed by `workers` threads at once (DeflateChunk.h), and the entries
     // are the same whatever their number. Stops at the first input that fails, in input

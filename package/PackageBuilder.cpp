@@ -117,7 +117,7 @@ BuildResult PackageBuilder::Build() {
         // Whatever was written is no installer: leave nothing that looks like one.
         if (!built) RemoveOutputFile(m_project.outputPath);
     }
-    if (built) result.fileCount = (unsigned)m_project.files.Count();
+    if (built) result.fileCount = (unsigned)m_entries.fileCount;
     return result;
 }
 
@@ -132,23 +132,7 @@ bool PackageBuilder::CheckProject(BuildResult& result) {
         result.detail = DescribeFileNameProblem(problem);
         return Fail(result, BUILD_BAD_PROJECT_NAME, m_project.name);
     }
-    FileNameSet names;
-    for (int i = 0; i < m_project.files.Count(); ++i) {
-        const String& path = m_project.files[i];
-        String name = EntryNameFromPath(path);
-        problem = CheckFileName(name);
-        if (problem == FILE_NAME_EMPTY) return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
-        if (problem != FILE_NAME_OK) {
-            result.detail = DescribeFileNameProblem(problem);
-            return Fail(result, BUILD_INPUT_NAME_NOT_ALLOWED, path);
-        }
-        int same = names.Add(name);
-        if (same >= 0) {
-            result.otherPath = path;
-            return Fail(result, BUILD_INPUTS_SHARE_A_NAME, m_project.files[same]);
-        }
-    }
-    return true;
+    return ExpandInputLines(m_project.files, m_entries, result);
 }
 
 // ASCII everywhere keeps the package in the form every older reader knows; any other
@@ -159,10 +143,8 @@ bool PackageBuilder::ChooseTextForm() const {
                              &m_licenseText, &m_infoText};
     for (unsigned i = 0; i < sizeof texts / sizeof texts[0]; ++i)
         form.Add(texts[i]->c_str(), texts[i]->Length());
-    for (int i = 0; i < m_project.files.Count(); ++i) {
-        String name = EntryNameFromPath(m_project.files[i]);
-        form.Add(name.c_str(), name.Length());
-    }
+    for (int i = 0; i < m_entries.names.Count(); ++i)
+        form.Add(m_entries.names[i].c_str(), m_entries.names[i].Length());
     return form.IsUtf8();
 }
 
@@ -176,7 +158,8 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
     config.LicenseText = m_licenseText;
     config.InfoText = m_infoText;
     config.TargetOsMask = m_project.targetOsMask;
-    config.FileCount = (unsigned)m_project.files.Count();
+    // Every entry after the record, empty folders included.
+    config.FileCount = (unsigned)m_entries.names.Count();
     unsigned size = 0;
     unsigned char* record = SerializePackageConfig(config, utf8, &size);
     ArchiveResult added = record
@@ -186,16 +169,33 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
     return Fail(result, added == ARCHIVE_FULL ? BUILD_SETTINGS_TOO_LARGE : BUILD_SETTINGS_NOT_ADDED);
 }
 
+// Runs of files go to the compressor together; an empty folder is an entry between them.
 bool PackageBuilder::AddInputFiles(BuildResult& result) {
-    int count = m_project.files.Count();
+    int count = m_entries.names.Count();
+    int first = 0;
+    for (int i = 0; i <= count; ++i) {
+        bool folder = i < count && IsFolderEntryName(m_entries.names[i]);
+        if (i < count && !folder) continue;
+        if (i > first && !AddFileRun(first, i - first, result)) return false;
+        first = i + 1;
+        if (!folder) continue;
+        ArchiveResult added = m_archive->AddFolder(m_entries.names[i]);
+        if (added != ARCHIVE_OK)
+            return Fail(result, added == ARCHIVE_FULL ? BUILD_INPUT_TOO_LARGE : BUILD_INPUT_NOT_ADDED,
+                        m_entries.paths[i]);
+    }
+    return true;
+}
+
+bool PackageBuilder::AddFileRun(int first, int count, BuildResult& result) {
     ArchiveInput* inputs = new (std::nothrow) ArchiveInput[count + 1];
     uint64_t* sizes = new (std::nothrow) uint64_t[count + 1];
     int failed = 0;
     ArchiveResult added = ARCHIVE_FAILED;
     if (inputs && sizes) {
         for (int i = 0; i < count; ++i) {
-            inputs[i].path = m_project.files[i];
-            inputs[i].name = EntryNameFromPath(inputs[i].path);
+            inputs[i].path = m_entries.paths[first + i];
+            inputs[i].name = m_entries.names[first + i];
         }
         unsigned workers = m_workerCount ? m_workerCount : ProcessorCount();
         added = m_archive->AddFromFiles(inputs, count, workers, &failed, sizes);
@@ -205,7 +205,7 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
         m_progress->FileAdded(inputs[i].path, inputs[i].name, sizes[i]);
     delete[] inputs;
     delete[] sizes;
-    String path = count ? m_project.files[failed] : String();
+    String path = m_entries.paths[first + failed];
     switch (added) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);

@@ -104,6 +104,25 @@ void MakeShortcut(const String& path, const String& linkName, const String& fold
         report.GetRecord().Add(RECORD_MENU_FOLDER, link.Left(link.ReverseFind('\\')));
 }
 
+// The folders of an entry's path below the destination, outermost first, and for an
+// empty folder's entry the folder itself; each is recorded, so that the uninstaller can
+// try to remove it. A folder that cannot be made shows as its files' failure.
+void MakeTreeFolders(const String& destination, const ArchiveEntry& entry,
+                     InstallReport& report) {
+    const String& name = entry.name;
+    for (int i = 1; i <= name.Length(); ++i) {
+        if (i < name.Length() ? name[i] != '\\' : !entry.folder) continue;
+        String path = destination + name.Left(i);
+        if (report.GetRecord().Contains(RECORD_FOLDER, path)) continue;
+        DWORD error = ::CreateDirectoryW(path.c_str(), 0) ? 0 : ::GetLastError();
+        DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            report.Wrote(RECORD_FOLDER, path, "Folder: ");
+        else if (i == name.Length())
+            report.Add(name, "not made (" + Cause(error ? error : ERROR_ALREADY_EXISTS) + ")");
+    }
+}
+
 }  // namespace
 
 void RunInstallation(const Package& package, const Choices& choices, InstallReport& report) {
@@ -114,9 +133,15 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
     // and the log name the files in their plain form.
     String folder = choices.destination + "\\";
     for (unsigned i = 0; i < package.GetFileCount(); ++i) {
-        const String& name = package.GetFile(i).name;
+        const ArchiveEntry& entry = package.GetFile(i);
+        const String& name = entry.name;
+        MakeTreeFolders(choices.destination, entry, report);
+        if (entry.folder) continue;
         String path = folder + name;
-        String fileName(name);
+        // The main program and the shortcuts are the top level's; a tree's own programs
+        // get none.
+        bool topLevel = name.ReverseFind('\\') < 0;
+        String fileName = name.Mid(name.ReverseFind('\\') + 1);
         int dot = fileName.ReverseFind('.');
         String baseName = dot >= 0 ? fileName.Left(dot) : fileName;
         String extension = dot >= 0 ? fileName.Mid(dot) : String();
@@ -132,7 +157,7 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
         String installed = choices.destination + name;
         report.Wrote(RECORD_FILE, installed, "Installed: ");
 
-        {
+        if (topLevel) {
             ScopedComInit com;
             if (fileName.EqualsNoCase(package.GetExeName())) {
                 if (choices.desktopShortcut)
