@@ -24,6 +24,7 @@
 #include "tests/text/TestText.h"
 
 #include "InstallerFixture.h"
+#include "TreeCheck.h"
 
 namespace {
 
@@ -454,6 +455,36 @@ TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
     EXPECT_EQ(1u, ui::TopWindows(installer.Process().Id()).size());
     EXPECT_TRUE(ui::AnswerMessageBox(box.window, IDOK));
     EXPECT_TRUE(installer.Ends());
+}
+
+// The folder tree the native command built (tests/cli/check_command.py), through every
+// page: each file at its place with its bytes, times and attributes, the empty folder
+// made; the uninstaller takes the tree away but for a file the user added and its folders.
+TEST(CommandTreeTest, TreeBuiltByTheCommandInstallsAtItsPlacesAndIsRemoved) {
+    char folder[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_COMMAND_INSTALLERS", folder, MAX_PATH))
+        GTEST_SKIP() << "TARNWICK_COMMAND_INSTALLERS names no folder";
+    std::string path = ui::MakeFreshFolder(Work() + "command-tree") + "TreeSetup.exe";
+    ASSERT_TRUE(::CopyFileA((std::string(folder) + "\\TreeSetup.exe").c_str(), path.c_str(), FALSE));
+    std::string target = ui::MakeFreshFolder(Work() + "tree target");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Tree Setup"));
+    installer.Press(kNext);
+    EXPECT_EQ(kDestination, installer.PageTitle());
+    ui::SetText(installer.PageItem(1017), target);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Tree has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+    // Built with SOURCE_DATE_EPOCH: the creation time recorded is the write time.
+    tree::ExpectInstalled(std::string(folder) + "\\..\\tree\\App\\", target, false);
+
+    std::string mine = "App\\data\\deep\\mine.txt";
+    ASSERT_TRUE(WriteText(target + mine, "mine"));
+    ASSERT_EQ(0, tree::Run(target + "Uninstall.exe", "/S"));
+    tree::ExpectRemovedBut(target, mine);
 }
 
 // Presses Browse on the Destination page; the folder dialog that opens, or 0.
