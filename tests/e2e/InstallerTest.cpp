@@ -861,7 +861,7 @@ std::string HandMadeInstaller(const std::string& exeName, const std::string& pro
 
 // A package that breaks the rule for names says it is damaged before any page, and so
 // writes nothing: a device name, two names of one file, a product name that would put the
-// Start menu's folder elsewhere.
+// Start menu's folder elsewhere, a path that climbs out of the destination.
 TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
     struct Case {
         const char* exeName;
@@ -873,6 +873,8 @@ TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
         {"DeviceSetup.exe", "Device", {{"readme.txt", "read me"}, {"nul.txt", "lost"}}},
         {"TwiceSetup.exe", "Twice", {{"Case.txt", "first"}, {"case.TXT", "second"}}},
         {"EscapeSetup.exe", "..\\..\\Escaped", {{"Escaped.exe", "MZ"}}},
+        {"ClimbSetup.exe", "Climb", {{"readme.txt", "read me"}, {"a/../../Climbed.txt", "out"}}},
+        {"SlashSetup.exe", "Slash", {{"a\\..\\..\\Slashed.txt", "out"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exeName);
@@ -888,6 +890,8 @@ TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
         EXPECT_FALSE(Exists(std::string("c:\\Program Files\\") + c.product));
     }
     EXPECT_FALSE(Exists(escaped));
+    EXPECT_FALSE(Exists("c:\\Climbed.txt"));
+    EXPECT_FALSE(Exists("c:\\Slashed.txt"));
 }
 
 // Names written in code page 932, whose second bytes may be 0x5C: 表示.txt and ソフト.txt.
