@@ -106,10 +106,14 @@ void MakeShortcut(const String& path, const String& linkName, const String& fold
 
 // The folders of an entry's path below the destination, outermost first, and for an
 // empty folder's entry the folder itself; each is recorded, so that the uninstaller can
-// try to remove it. A folder that cannot be made shows as its files' failure.
-void MakeTreeFolders(const String& destination, const ArchiveEntry& entry,
+// try to remove it. A folder that cannot be made shows as its files' failure. `last` is
+// the folder the previous entry lay in: the entries come sorted, so most share it.
+void MakeTreeFolders(const String& destination, const ArchiveEntry& entry, String& last,
                      InstallReport& report) {
     const String& name = entry.name;
+    String folder = entry.folder ? name : name.Left(name.ReverseFind('\\') + 1);
+    if (folder == last) return;
+    last = folder;
     for (int i = 1; i <= name.Length(); ++i) {
         if (i < name.Length() ? name[i] != '\\' : !entry.folder) continue;
         String path = destination + name.Left(i);
@@ -132,10 +136,11 @@ void RunInstallation(const Package& package, const Choices& choices, InstallRepo
     // The destination ends with a backslash; the doubled one reads as one. The record
     // and the log name the files in their plain form.
     String folder = choices.destination + "\\";
+    String lastFolder;
     for (unsigned i = 0; i < package.GetFileCount(); ++i) {
         const ArchiveEntry& entry = package.GetFile(i);
         const String& name = entry.name;
-        MakeTreeFolders(choices.destination, entry, report);
+        MakeTreeFolders(choices.destination, entry, lastFolder, report);
         if (entry.folder) continue;
         String path = folder + name;
         // The main program and the shortcuts are the top level's; a tree's own programs
