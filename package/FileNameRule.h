@@ -26,8 +26,9 @@ const char* DescribeFileNameProblem(FileNameProblem problem);
 
 // An entry's name in the package ("Demo/platforms/qwindows.dll", an empty folder's
 // "Demo/empty/") as the relative Windows path the installer writes
-// ("Demo\platforms\qwindows.dll"), with `folder` set for a name ending in "/". False for a name that holds a
-// "\": a separator to Windows inside what the archive calls one name.
+// ("Demo\platforms\qwindows.dll"), with `folder` set for a name ending in "/". False
+// for a name that holds a "\": a separator to Windows inside what the archive calls one
+// name.
 bool WindowsPathFromEntryName(const String& name, String& path, bool& folder);
 
 // A relative Windows path of a package: every part between the "\" by the rule for file
