@@ -39,6 +39,25 @@ String BuildFailureMessage(const BuildResult& result) {
     case BUILD_RUNTIME_NOT_EXTENDABLE:
         return "Could not open output file " + path + " to store the package in it.";
     case BUILD_OUTPUT_NOT_WRITTEN: return "Could not write output file " + path + ".";
+    case BUILD_CANCELLED: return "Creating " + path + " was cancelled.";
     }
     return String();
+}
+
+// Megabytes with one decimal, cut rather than rounded, so that no figure shows more than
+// is done; kilobytes for a build below one megabyte.
+static String AmountText(uint64_t bytes, bool kilobytes) {
+    if (kilobytes) return String::Format("%I64u", (unsigned long long)(bytes / 1024));
+    uint64_t tenths = bytes * 10 / (1024 * 1024);
+    return String::Format("%I64u.%u", (unsigned long long)(tenths / 10), (unsigned)(tenths % 10));
+}
+
+String BuildProgressText(unsigned files, unsigned totalFiles, uint64_t bytes,
+                         uint64_t totalBytes) {
+    unsigned percent = totalBytes ? (unsigned)(bytes * 100 / totalBytes)
+                     : totalFiles ? files * 100 / totalFiles : 100;
+    bool kilobytes = totalBytes < 1024 * 1024;
+    return String::Format("%u/%u files, ", files, totalFiles) + AmountText(bytes, kilobytes) + "/"
+         + AmountText(totalBytes, kilobytes) + (kilobytes ? " KB, " : " MB, ")
+         + String::Format("%u %%", percent);
 }

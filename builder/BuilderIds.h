@@ -6,6 +6,7 @@
 #define IDI_BUILDER 128
 #define IDD_CREATE_SETUP 102
 #define IDD_ABOUT 131
+#define IDD_BUILD_PROGRESS 132
 // The runtime image the builder carries: the package resource id of package/PackageFormat.h.
 #define IDR_RUNTIME_IMAGE 130
 
@@ -44,3 +45,8 @@
 
 // About box.
 #define IDC_ABOUT_VERSION 1007
+
+// The window of a build in progress.
+#define IDC_BUILD_OUTPUT 1040
+#define IDC_BUILD_COUNTS 1041
+#define IDC_BUILD_BAR 1042

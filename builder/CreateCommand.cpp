@@ -4,6 +4,7 @@
 
 #include "framework/MessageBox.h"
 #include "BuildMessages.h"
+#include "BuildProgressDialog.h"
 
 void CreateSetupDialog::OnCreateSetup() {
     UpdateData(true);
@@ -24,8 +25,10 @@ void CreateSetupDialog::OnCreateSetup() {
     // The project is saved before the build, and stays saved when the build fails.
     ProjectStore store = Store();
     bool stored = store.WriteProject(name, project);
-    BuildResult built = m_builder.Build();
-    if (!built.Succeeded()) ShowMessage(BuildFailureMessage(built));
+    BuildResult built = BuildWithProgress(m_hWnd, m_builder, m_outputPath);
+    // Cancel was the author's own choice: nothing to tell.
+    if (!built.Succeeded() && built.failure != BUILD_CANCELLED)
+        ShowMessage(BuildFailureMessage(built));
     stored = store.WriteLastProject(name) && stored;
     if (!stored) ReportStoreWriteFailure("the project was not saved");
 

@@ -99,19 +99,49 @@ bool ParseEpoch(const char* text, uint32_t& epoch) {
     return true;
 }
 
-class FileLines : public BuildProgress {
+// A line for every input as it joins the package, and the progress line, redrawn when the
+// files done or the percentage change.
+class BuildLines : public BuildProgress {
 public:
-    explicit FileLines(Console& console) : m_console(console) {}
-    void FileAdded(const String& path, const String& entryName, uint64_t size) {
-        // A package holds less than 10,000,000 bytes, so every size fits.
-        m_console.Out(String::Format("added %s as %s (%u bytes)", path.c_str(), entryName.c_str(),
-                                     (unsigned)size));
+    explicit BuildLines(Console& console)
+        : m_console(console), m_totalFiles(0), m_totalBytes(0), m_shown(false), m_files(0),
+          m_percent(0) {}
+    void BuildStarted(unsigned files, uint64_t bytes) {
+        m_totalFiles = files;
+        m_totalBytes = bytes;
+        Show(0, 0);
     }
+    void BytesDone(unsigned files, uint64_t bytes) {
+        unsigned percent = m_totalBytes ? (unsigned)(bytes * 100 / m_totalBytes) : 0;
+        if (!m_shown || files != m_files || percent != m_percent) Show(files, bytes);
+        m_percent = percent;
+    }
+    void FileAdded(const String& path, const String& entryName, uint64_t size) {
+        m_console.Out(String::Format("added %s as %s (%I64u bytes)", path.c_str(),
+                                     entryName.c_str(), (unsigned long long)size));
+        m_shown = false;   // the line above took its place
+    }
+    bool StopRequested() { return false; }
+    void Finished() { m_console.Progress(String()); }
+
 private:
+    void Show(unsigned files, uint64_t bytes) {
+        m_console.Progress(BuildProgressText(files, m_totalFiles, bytes, m_totalBytes));
+        m_shown = true;
+        m_files = files;
+    }
+
     Console& m_console;
+    unsigned m_totalFiles;
+    uint64_t m_totalBytes;
+    bool m_shown;
+    unsigned m_files;
+    unsigned m_percent;
 };
 
 }  // namespace
+
+void Console::Progress(const String&) {}
 
 int RunCommand(int argc, const char* const* argv, const char* sourceDateEpoch, Console& console) {
     CommandOptions options;
@@ -151,9 +181,10 @@ int RunCommand(int argc, const char* const* argv, const char* sourceDateEpoch, C
     builder.SetProject(project);
     builder.SetFixedTime(epoch, fromEpoch);
     builder.SetWorkerCount(options.jobs);
-    FileLines lines(console);
+    BuildLines lines(console);
     if (!options.quiet) builder.SetProgress(&lines);
     BuildResult result = builder.Build();
+    lines.Finished();
     if (!result.Succeeded()) {
         console.Err("tarnwick: " + BuildFailureMessage(result));
         return EXIT_BUILD_FAILED;

@@ -6,6 +6,9 @@ class Console {
 public:
     virtual void Out(const String& line) = 0;
     virtual void Err(const String& line) = 0;
+    // Replaces the one line that shows how the work goes, or clears it when `line` is
+    // empty. Only a terminal shows it: elsewhere, as here, it is dropped.
+    virtual void Progress(const String& line);
 protected:
     ~Console() {}
 };

@@ -122,18 +122,13 @@ ArchiveResult ArchiveWriter::AddFromMemory(const String& name, const void* bytes
     return result;
 }
 
-ArchiveResult ArchiveWriter::AddFolder(const String& name) {
-    ArchiveResult result = Refusal(name);
-    if (result != ARCHIVE_OK) return result;
-    if (!IsFolderEntryName(name)) return ARCHIVE_BAD_NAME;
-    EntryInfo info;
-    info.modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
-    info.accessed = info.created = info.modified;
+// An empty folder's entry: no data, the directory attribute, timed as an entry from
+// memory.
+void ArchiveWriter::FolderEntryInfo(EntryInfo* info) const {
+    info->modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
+    info->accessed = info->created = info->modified;
     uint32_t mode = UNIX_DIRECTORY | UNIX_OWNER_READ | UNIX_OWNER_WRITE | UNIX_OWNER_SEARCH;
-    info.externalAttributes = (mode << 16) | ATTRIBUTE_DIRECTORY;
-    result = BeginEntry(name, info, false, false);
-    if (result == ARCHIVE_OK) result = EndEntry();
-    return result;
+    info->externalAttributes = (mode << 16) | ATTRIBUTE_DIRECTORY;
 }
 
 ArchiveResult ArchiveWriter::AddFromFile(const String& name, const String& path,
@@ -158,9 +153,9 @@ void ArchiveWriter::FileEntryInfo(const InputFileInfo& input, EntryInfo* info) c
 class ArchiveWriter::FileEntries : public EntrySource, public CompressedEntrySink {
 public:
     FileEntries(ArchiveWriter* writer, const ArchiveInput* inputs, int count, EntryInfo* infos,
-                InputFile* files)
+                InputFile* files, ArchiveProgress* progress)
         : m_writer(writer), m_inputs(inputs), m_count(count), m_infos(infos), m_files(files),
-          m_result(ARCHIVE_OK), m_entry(-1) {}
+          m_progress(progress), m_result(ARCHIVE_OK), m_entry(-1) {}
     ~FileEntries() { CloseFiles(); }
     bool Ready() const { return m_mutex.Ready(); }
 
@@ -184,25 +179,32 @@ public:
         m_result = m_writer->Write(bytes, length);
         return m_result == ARCHIVE_OK;
     }
+    bool PieceDone(uint32_t originalLength) {
+        if (m_progress && !m_progress->InputBytesAdded(originalLength)) m_result = ARCHIVE_STOPPED;
+        return m_result == ARCHIVE_OK;
+    }
     bool EndEntry(uint32_t crc, uint64_t size) {
         // Every chunk of the entry has been read by now.
         m_mutex.Lock();
         m_files[m_entry].Close();
         m_mutex.Unlock();
+        int entry = m_entry;
         m_entry = -1;
         // Without ZIP64 fields an entry holds less than 4 GB.
         m_result = size >= 0xFFFFFFFFu ? ARCHIVE_FULL
                                        : m_writer->EndRawEntry(crc, (uint32_t)size);
+        if (m_result == ARCHIVE_OK && m_progress && !m_progress->InputAdded(entry, size))
+            m_result = ARCHIVE_STOPPED;
         return m_result == ARCHIVE_OK;
     }
 
     // What stopped the compression, as the archive's result; once the workers are done.
     ArchiveResult Result(CompressionResult compression) {
         CloseFiles();
-        if (compression == COMPRESSION_STOPPED) return m_result;
         if (compression == COMPRESSION_OK) return ARCHIVE_OK;
         // An entry broken off inside its data leaves the archive damaged.
         if (m_entry >= 0) m_writer->m_broken = true;
+        if (compression == COMPRESSION_STOPPED) return m_result;
         return compression == COMPRESSION_CANNOT_READ ? ARCHIVE_CANNOT_READ : ARCHIVE_FAILED;
     }
 
@@ -216,13 +218,15 @@ private:
     int m_count;
     EntryInfo* m_infos;
     InputFile* m_files;       // opened and closed under m_mutex
+    ArchiveProgress* m_progress;
     ArchiveResult m_result;
     int m_entry;              // the entry being written, or -1
     Mutex m_mutex;
 };
 
 ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
-                                          unsigned workers, int* failed, uint64_t* sizes) {
+                                          unsigned workers, int* failed, uint64_t* sizes,
+                                          ArchiveProgress* progress) {
     *failed = 0;
     if (!Accepting()) return ARCHIVE_FAILED;
     if (count <= 0) return ARCHIVE_OK;
@@ -231,22 +235,27 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
     InputFile* files = new (std::nothrow) InputFile[count];
     ArchiveResult result = ARCHIVE_FAILED;
     if (infos && entries && files) {
+        uint64_t total = 0;
         for (int i = 0; i < count; ++i) {
             // A name that will be refused needs no reading: its entry fails when its turn
             // comes, as an unreadable file does.
             bool refused = Refusal(inputs[i].name) != ARCHIVE_OK;
+            bool folder = IsFolderEntryName(inputs[i].name);
             InputFileInfo input;
             uint64_t size = 0;
-            bool readable = refused
+            bool readable = refused || folder
                 || (files[i].Open(inputs[i].path, input) && files[i].Size(&size));
             files[i].Close();
-            if (readable && !refused) FileEntryInfo(input, &infos[i]);
+            if (folder && !refused) FolderEntryInfo(&infos[i]);
+            else if (readable && !refused) FileEntryInfo(input, &infos[i]);
             entries[i].readable = readable;
             entries[i].size = size;
             entries[i].stored = IsStoredEntryName(inputs[i].name);
             if (sizes) sizes[i] = size;
+            total += size;
         }
-        FileEntries sources(this, inputs, count, infos, files);
+        if (progress) progress->InputsMeasured(count, total);
+        FileEntries sources(this, inputs, count, infos, files, progress);
         if (sources.Ready()) {
             CompressionResult compression =
                 CompressEntries(entries, count, workers, &sources, &sources, failed);

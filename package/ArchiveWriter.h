@@ -15,6 +15,19 @@ enum ArchiveResult {
     ARCHIVE_CANNOT_READ,   // the input file could not be opened or read
     ARCHIVE_FULL,          // the archive would have reached its capacity
     ARCHIVE_FAILED,        // no memory, finished already, or broken by an earlier failure
+    ARCHIVE_STOPPED,       // the caller's progress asked to stop
+};
+
+// Told how AddFromFiles goes, on the thread that called it: first what is to come, then
+// after each compressed piece and each whole entry. A false return stops the adding.
+class ArchiveProgress {
+public:
+    virtual void InputsMeasured(int count, uint64_t bytes) = 0;
+    virtual bool InputBytesAdded(uint32_t bytes) = 0;
+    virtual bool InputAdded(int input, uint64_t size) = 0;
+
+protected:
+    ~ArchiveProgress() {}
 };
 
 // One input file of AddFromFiles: the entry's name and the file's path.
@@ -53,16 +66,16 @@ public:
     // number of bytes the entry holds.
     ArchiveResult AddFromMemory(const String& name, const void* bytes, unsigned length);
     ArchiveResult AddFromFile(const String& name, const String& path, uint64_t* size = 0);
-    // An empty folder's entry: `name` ends in "/"; stored, no data, the directory
-    // attribute, timed as an entry from memory.
-    ArchiveResult AddFolder(const String& name);
-    // Appends one entry per input, in order, each with the whole content of its file: the
+    // Appends one entry per input, in order, each with the whole content of its file (an
+    // input whose name ends in "/" is an empty folder's entry, stored without data): the
     // files are compressed by `workers` threads at once (DeflateChunk.h), and the entries
     // are the same whatever their number. Stops at the first input that fails, in input
     // order, with `failed` set to its index; the entries before it are whole. `sizes`,
-    // when given, receives the number of bytes of every entry added.
+    // when given, receives the number of bytes of every entry added. `progress`, when
+    // given, is told as the entries go in and may stop them: ARCHIVE_STOPPED, with
+    // `failed` the input that was being added.
     ArchiveResult AddFromFiles(const ArchiveInput* inputs, int count, unsigned workers,
-                               int* failed, uint64_t* sizes = 0);
+                               int* failed, uint64_t* sizes = 0, ArchiveProgress* progress = 0);
 
     // Writes the central directory and the end record. The bytes stay valid until Close;
     // nothing can be added afterwards.
@@ -87,6 +100,7 @@ private:
     uint32_t Clamp(uint32_t time) const { return m_clamped && time > m_latest ? m_latest : time; }
     // The fields of a file's entry, from what the input file reported.
     void FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const;
+    void FolderEntryInfo(EntryInfo* info) const;
     // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
     ArchiveResult BeginEntry(const String& name, const EntryInfo& info, bool raw, bool text);
     ArchiveResult Write(const void* bytes, unsigned length);

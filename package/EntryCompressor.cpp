@@ -7,6 +7,8 @@
 #include "DeflateChunk.h"
 #include "Workers.h"
 
+bool CompressedEntrySink::PieceDone(uint32_t) { return true; }
+
 namespace {
 
 // One chunk of one entry.
@@ -261,6 +263,7 @@ CompressionResult Compression::Deliver(size_t index) {
     const unsigned char* bytes = entry.stored ? out.input : out.deflated;
     uint32_t length = entry.stored ? job.length : out.deflatedLength;
     if (length && !m_sink->WriteEntry(bytes, length)) return COMPRESSION_STOPPED;
+    if (job.length && !m_sink->PieceDone(job.length)) return COMPRESSION_STOPPED;
     m_entryCrc = job.first ? out.crc : (uint32_t)crc32_combine(m_entryCrc, out.crc, job.length);
     if (job.last && !m_sink->EndEntry(m_entryCrc, entry.size)) return COMPRESSION_STOPPED;
     return COMPRESSION_OK;

@@ -28,11 +28,13 @@ protected:
 
 // Where the compressed entries go: on the calling thread, entry after entry, each as one
 // BeginEntry, its data in pieces, one EndEntry with the CRC-32 and size of its original
-// bytes. A false return stops the compression.
+// bytes. After each piece PieceDone says how many of the original bytes it held, for a
+// sink that shows progress. A false return stops the compression, and the workers with it.
 class CompressedEntrySink {
 public:
     virtual bool BeginEntry(int entry, bool text) = 0;
     virtual bool WriteEntry(const void* bytes, uint32_t length) = 0;
+    virtual bool PieceDone(uint32_t originalLength);
     virtual bool EndEntry(uint32_t crc, uint64_t size) = 0;
 
 protected:

@@ -169,48 +169,65 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
     return Fail(result, added == ARCHIVE_FULL ? BUILD_SETTINGS_TOO_LARGE : BUILD_SETTINGS_NOT_ADDED);
 }
 
-// Runs of files go to the compressor together; an empty folder is an entry between them.
+namespace {
+
+// Passes the archive's progress on to the build's, counting the files and bytes done.
+class ProgressRelay : public ArchiveProgress {
+public:
+    ProgressRelay(BuildProgress* progress, const ArchiveInput* inputs)
+        : m_progress(progress), m_inputs(inputs), m_files(0), m_bytes(0) {}
+
+    void InputsMeasured(int count, uint64_t bytes) {
+        if (m_progress) m_progress->BuildStarted((unsigned)count, bytes);
+    }
+    bool InputBytesAdded(uint32_t bytes) {
+        m_bytes += bytes;
+        return Report();
+    }
+    bool InputAdded(int input, uint64_t size) {
+        ++m_files;
+        if (m_progress) m_progress->FileAdded(m_inputs[input].path, m_inputs[input].name, size);
+        return Report();
+    }
+
+private:
+    bool Report() {
+        if (!m_progress) return true;
+        m_progress->BytesDone(m_files, m_bytes);
+        return !m_progress->StopRequested();
+    }
+
+    BuildProgress* m_progress;
+    const ArchiveInput* m_inputs;
+    unsigned m_files;
+    uint64_t m_bytes;
+};
+
+}  // namespace
+
+// The files and the empty folders in one pass: a folder's entry holds no data.
 bool PackageBuilder::AddInputFiles(BuildResult& result) {
     int count = m_entries.names.Count();
-    int first = 0;
-    for (int i = 0; i <= count; ++i) {
-        bool folder = i < count && IsFolderEntryName(m_entries.names[i]);
-        if (i < count && !folder) continue;
-        if (i > first && !AddFileRun(first, i - first, result)) return false;
-        first = i + 1;
-        if (!folder) continue;
-        ArchiveResult added = m_archive->AddFolder(m_entries.names[i]);
-        if (added != ARCHIVE_OK)
-            return Fail(result, added == ARCHIVE_FULL ? BUILD_INPUT_TOO_LARGE : BUILD_INPUT_NOT_ADDED,
-                        m_entries.paths[i]);
-    }
-    return true;
-}
-
-bool PackageBuilder::AddFileRun(int first, int count, BuildResult& result) {
     ArchiveInput* inputs = new (std::nothrow) ArchiveInput[count + 1];
-    uint64_t* sizes = new (std::nothrow) uint64_t[count + 1];
     int failed = 0;
     ArchiveResult added = ARCHIVE_FAILED;
-    if (inputs && sizes) {
+    if (inputs) {
         for (int i = 0; i < count; ++i) {
-            inputs[i].path = m_entries.paths[first + i];
-            inputs[i].name = m_entries.names[first + i];
+            inputs[i].path = m_entries.paths[i];
+            inputs[i].name = m_entries.names[i];
         }
         unsigned workers = m_workerCount ? m_workerCount : ProcessorCount();
-        added = m_archive->AddFromFiles(inputs, count, workers, &failed, sizes);
+        ProgressRelay relay(m_progress, inputs);
+        added = m_archive->AddFromFiles(inputs, count, workers, &failed, 0, &relay);
     }
-    int joined = added == ARCHIVE_OK ? count : failed;
-    for (int i = 0; m_progress && i < joined; ++i)
-        m_progress->FileAdded(inputs[i].path, inputs[i].name, sizes[i]);
     delete[] inputs;
-    delete[] sizes;
-    String path = m_entries.paths[first + failed];
+    String path = count ? m_entries.paths[failed] : String();
     switch (added) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);
     case ARCHIVE_BAD_NAME: return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
     case ARCHIVE_FULL: return Fail(result, BUILD_INPUT_TOO_LARGE, path);
+    case ARCHIVE_STOPPED: return Fail(result, BUILD_CANCELLED, m_project.outputPath);
     default: return Fail(result, BUILD_INPUT_NOT_ADDED, path);
     }
 }

@@ -32,6 +32,7 @@ enum BuildFailure {
     BUILD_PACKAGE_NOT_FINISHED,
     BUILD_RUNTIME_NOT_EXTENDABLE,   // path: the output path
     BUILD_OUTPUT_NOT_WRITTEN,       // path: the output path
+    BUILD_CANCELLED,                // the progress asked to stop; path: the output path
 };
 
 struct BuildResult {
@@ -47,10 +48,16 @@ struct BuildResult {
     unsigned installerSize;   // bytes written to the output path
 };
 
-// Told of every input file as it joins the package.
+// Told how a build goes, on the thread that runs Build: what is to come before the first
+// input is read, then the inputs' bytes and files as they join the package. StopRequested
+// is asked after every piece of an input and after every input; true ends the build with
+// BUILD_CANCELLED, and nothing is left at the output path.
 class BuildProgress {
 public:
+    virtual void BuildStarted(unsigned files, uint64_t bytes) = 0;
+    virtual void BytesDone(unsigned files, uint64_t bytes) = 0;
     virtual void FileAdded(const String& path, const String& entryName, uint64_t size) = 0;
+    virtual bool StopRequested() = 0;
 protected:
     ~BuildProgress() {}
 };
@@ -96,7 +103,6 @@ private:
     bool ChooseTextForm() const;
     bool AddConfigEntry(BuildResult& result);
     bool AddInputFiles(BuildResult& result);
-    bool AddFileRun(int first, int count, BuildResult& result);
     bool OpenOutputFile(BuildResult& result);
     bool ComposeInstaller(BuildResult& result);
     bool WriteInstaller(BuildResult& result);

@@ -3,10 +3,17 @@
 #include <windows.h>
 #include <io.h>
 
-void WriteConsoleText(FILE* stream, const String& text) {
+static HANDLE ConsoleOf(FILE* stream) {
     HANDLE handle = (HANDLE)_get_osfhandle(_fileno(stream));
     DWORD mode = 0;
-    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) ? handle : 0;
+}
+
+bool IsTerminal(FILE* stream) { return ConsoleOf(stream) != 0; }
+
+void WriteConsoleText(FILE* stream, const String& text) {
+    HANDLE handle = ConsoleOf(stream);
+    if (handle) {
         fflush(stream);
         DWORD written = 0;
         ::WriteConsoleW(handle, text.c_str(), (DWORD)text.Length(), &written, 0);

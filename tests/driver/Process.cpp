@@ -109,4 +109,19 @@ bool FileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::vector<std::string> FolderListing(const std::string& folder) {
+    std::vector<std::string> names;
+    std::string pattern = folder;
+    if (pattern.empty() || pattern[pattern.size() - 1] != '\\') pattern += '\\';
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((pattern + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
 }  // namespace ui

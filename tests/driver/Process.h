@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 #include "Wait.h"
 
@@ -48,5 +49,8 @@ std::string MakeFreshFolder(const std::string& path);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names of the files and folders in a folder (with or without a trailing backslash),
+// in the order the file system gives them; none when it does not exist.
+std::vector<std::string> FolderListing(const std::string& folder);
 
 }  // namespace ui

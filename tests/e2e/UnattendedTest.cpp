@@ -60,26 +60,12 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Files and folders left in a folder, by name.
-std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-    return names;
-}
-
 // Copies of uninstallers the temporary folder still holds.
 int TemporaryUninstallers() {
     char temp[MAX_PATH] = "";
     ::GetTempPathA(MAX_PATH, temp);
     int count = 0;
-    for (const std::string& name : Listing(std::string(temp)))
+    for (const std::string& name : ui::FolderListing(std::string(temp)))
         if (name.compare(0, 2, "tw") == 0 && name.size() > 4 &&
             name.compare(name.size() - 4, 4, ".tmp") == 0)
             ++count;
@@ -119,7 +105,7 @@ TEST_F(UnattendedTest, SilentInstallWithOptionsThenSilentRemoval) {
     // Exactly the chosen shortcut: the Start menu's, not the desktop's default.
     const std::string menu = SpecialFolder(CSIDL_PROGRAMS) + "\\Quiet";
     EXPECT_TRUE(Exists(menu + "\\Quiet.lnk"));
-    EXPECT_EQ(std::vector<std::string>{"Quiet.lnk"}, Listing(menu));
+    EXPECT_EQ(std::vector<std::string>{"Quiet.lnk"}, ui::FolderListing(menu));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Quiet.lnk"));
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + "\\Quiet.lnk"));
     EXPECT_TRUE(ui::WaitUntil([&] { return !ComServerLine("register " + target + "tool.dll ").empty(); }))
@@ -155,7 +141,7 @@ TEST_F(UnattendedTest, SilentInstallWithOptionsThenSilentRemoval) {
 
     std::string removal = Work() + "quiet removal.log";
     ExpectSilentRun(target + "Uninstall.exe", "/S /LOG=\"" + removal + "\"", 0);
-    EXPECT_TRUE(FolderGoes(folder)) << ::testing::PrintToString(Listing(folder));
+    EXPECT_TRUE(FolderGoes(folder)) << ::testing::PrintToString(ui::FolderListing(folder));
     EXPECT_FALSE(Exists(menu));
     EXPECT_EQ("<no key>", UninstallValue("Quiet", "DisplayName"));
     EXPECT_NE("", ComServerLine("unregister " + target + "tool.dll ")) << ComServerLog();
@@ -197,7 +183,7 @@ TEST_F(UnattendedTest, InteractiveRemovalAsksAndKeepsWhatTheUserAdded) {
               done.text);
     EXPECT_EQ(0u, run.ExitCode());
     EXPECT_TRUE(ui::WaitUntil([&] { return !Exists(uninstaller); }));
-    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, Listing(folder));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, ui::FolderListing(folder));
     EXPECT_FALSE(Exists(desktopLink));
     EXPECT_EQ("<no key>", UninstallValue("Kept", "DisplayName"));
 }
@@ -252,7 +238,7 @@ TEST_F(UnattendedTest, ReinstallUpdatesTheRecordAndTheKey) {
     ExpectSilentRun(installer, "/S /TASKS= /D=" + first, 0);
     ExpectSilentRun(smaller, "/S /TASKS= /D=" + first, 0);
     ExpectSilentRun(first + "\\Uninstall.exe", "/S", 0);
-    EXPECT_TRUE(FolderGoes(first)) << ::testing::PrintToString(Listing(first));
+    EXPECT_TRUE(FolderGoes(first)) << ::testing::PrintToString(ui::FolderListing(first));
     EXPECT_EQ("<no key>", UninstallValue("Again", "DisplayName"));
 }
 

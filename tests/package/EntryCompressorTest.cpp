@@ -3,6 +3,7 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ std::string MatchAcross(size_t size, size_t cut, size_t span, size_t distance) {
 }
 
 struct MemorySource : EntrySource {
+    MemorySource() : reads(0) {}
     std::vector<const std::string*> files;
+    std::atomic<unsigned> reads;
     bool Read(int entry, uint64_t offset, void* buffer, uint32_t length) {
+        ++reads;
         const std::string& file = *files[entry];
         if (offset + length > file.size()) return false;
         memcpy(buffer, file.data() + offset, length);
@@ -52,9 +56,10 @@ struct Recorded {
     uint64_t size;
 };
 
-// Records what the compressor hands on; refuses the entry `refuse` at its start.
+// Records what the compressor hands on; refuses the entry `refuse` at its start, and the
+// piece `refusePiece` (counted over all entries from 0) once it is written.
 struct RecordingSink : CompressedEntrySink {
-    RecordingSink() : refuse(-1), open(false) {}
+    RecordingSink() : refuse(-1), refusePiece(-1), pieces(0), bytes(0), open(false) {}
     bool BeginEntry(int entry, bool text) {
         EXPECT_FALSE(open) << "entries do not overlap";
         if (entry == refuse) return false;
@@ -68,6 +73,11 @@ struct RecordingSink : CompressedEntrySink {
         entries.back().data.append((const char*)bytes, length);
         return true;
     }
+    bool PieceDone(uint32_t originalLength) {
+        EXPECT_TRUE(open);
+        bytes += originalLength;
+        return pieces++ != refusePiece;
+    }
     bool EndEntry(uint32_t crc, uint64_t size) {
         EXPECT_TRUE(open);
         entries.back().crc = crc;
@@ -76,6 +86,9 @@ struct RecordingSink : CompressedEntrySink {
         return true;
     }
     int refuse;
+    int refusePiece;
+    int pieces;
+    uint64_t bytes;   // of the original entries, as PieceDone told them
     bool open;
     std::vector<Recorded> entries;
 };
@@ -272,5 +285,31 @@ TEST_P(CompressionFailureTest, StopsAtTheFirstFailureInEntryOrder) {
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 INSTANTIATE_TEST_SUITE_P(Failures, CompressionFailureTest, ::testing::ValuesIn(kFailures));
+
+// A sink that refuses a piece stops the work: the workers take no chunk beyond those in
+// flight, and the pieces before it were told with their original sizes.
+TEST(EntryCompressor, ARefusedPieceStopsTheWorkersPromptly) {
+    std::vector<std::string> files;
+    for (unsigned i = 0; i < 20; ++i) files.push_back(Text(4 * kChunk, i));
+    const unsigned workerCounts[] = {0, 1, 8};
+    for (unsigned workers : workerCounts) {
+        MemorySource source;
+        std::vector<CompressionEntry> entries;
+        for (size_t i = 0; i < files.size(); ++i) {
+            source.files.push_back(&files[i]);
+            CompressionEntry entry = {files[i].size(), false, true};
+            entries.push_back(entry);
+        }
+        RecordingSink sink;
+        sink.refusePiece = 5;
+        int failed = -1;
+        EXPECT_EQ(COMPRESSION_STOPPED, CompressEntries(entries.data(), (int)entries.size(),
+                                                       workers, &source, &sink, &failed));
+        EXPECT_EQ(1, failed) << workers << " workers";
+        EXPECT_EQ(6u * kChunk, sink.bytes) << workers << " workers";
+        // Two chunks per worker may be taken while the refused one waits its turn.
+        EXPECT_LE(source.reads.load(), 6u + 2 * workers) << workers << " workers";
+    }
+}
 
 }  // namespace
