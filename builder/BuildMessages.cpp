@@ -25,6 +25,7 @@ String BuildFailureMessage(const BuildResult& result) {
         return "Input files " + path + " and " + result.otherPath
              + " would be installed as one file: please keep only one of them.";
     case BUILD_INPUT_UNREADABLE: return "Could not read input file " + path + ".";
+    case BUILD_INPUT_FOLDER_UNREADABLE: return "Could not read input folder " + path + ".";
     case BUILD_INPUT_WITHOUT_NAME:
         return "Could not add input file " + path + ": its path ends without a file name.";
     case BUILD_INPUT_TOO_LARGE: return "Could not add input file " + path + ": " + LimitText(result);

@@ -41,6 +41,7 @@
 #define IDC_VERSION_81 1030
 #define IDC_VERSION_10 1031
 #define IDC_VERSION_11 1032
+#define IDC_ADD_FOLDER 1033
 
 // About box.
 #define IDC_ABOUT_VERSION 1007

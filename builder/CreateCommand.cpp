@@ -33,8 +33,9 @@ void CreateSetupDialog::OnCreateSetup() {
     if (!stored) ReportStoreWriteFailure("the project was not saved");
 
     if (built.Succeeded()) {
+        // The files packed: a folder's count one by one.
         ShowMessage(String::Format("%s successfully created from %d files.",
-                                   m_outputPath.c_str(), project.files.Count()).c_str(),
+                                   m_outputPath.c_str(), (int)built.fileCount).c_str(),
                     MB_OK | MB_ICONINFORMATION);
     }
     UpdateData(false);

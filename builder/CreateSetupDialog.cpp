@@ -50,6 +50,7 @@ bool CreateSetupDialog::OnCommand(int id, int code, HWND control) {
     static const Command<CreateSetupDialog> kCommands[] = {
         {IDC_CREATE, BN_CLICKED, &CreateSetupDialog::OnCreateSetup},
         {IDC_ADD_FILES, BN_CLICKED, &CreateSetupDialog::OnAddFiles},
+        {IDC_ADD_FOLDER, BN_CLICKED, &CreateSetupDialog::OnAddFolder},
         {IDC_BROWSE_OUTPUT, BN_CLICKED, &CreateSetupDialog::OnBrowseOutput},
         {IDC_DELETE_FILES, BN_CLICKED, &CreateSetupDialog::OnDeleteFiles},
         {IDC_PROJECT, CBN_SELCHANGE, &CreateSetupDialog::OnProjectSelChange},

@@ -27,6 +27,7 @@ private:
     // Commands (CreateCommand.cpp, ProjectCommands.cpp).
     void OnCreateSetup();
     void OnAddFiles();
+    void OnAddFolder();
     void OnBrowseOutput();
     void OnDeleteFiles();
     void OnProjectSelChange();

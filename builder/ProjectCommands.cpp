@@ -4,8 +4,10 @@
 
 #include "About.h"
 #include "framework/FileDialog.h"
+#include "framework/FolderDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Scoped.h"
+#include "package/InputTree.h"
 
 namespace {
 
@@ -85,10 +87,12 @@ void CreateSetupDialog::OnDeleteProject() {
     m_projectBox.DeleteString(selected);
 }
 
-void CreateSetupDialog::OnAddFiles() {
-    // The last file added is where the next Add dialog starts.
-    static String s_lastAddedPath;
+// The last file added is where the next Add dialog starts, and the last folder added
+// where the next Add Folder dialog does (else the last file's folder).
+static String s_lastAddedPath;
+static String s_lastAddedFolder;
 
+void CreateSetupDialog::OnAddFiles() {
     UpdateData(true);
     FileDialog dialog(true, s_lastAddedPath, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
                       kAddFilter, m_hWnd);
@@ -106,6 +110,27 @@ void CreateSetupDialog::OnAddFiles() {
             }
             m_fileList.SetSel(m_fileList.AddString(path), true);
         }
+        UpdateData(false);
+        m_fileList.SetFocus();
+    }
+    UpdateFileListExtent();
+}
+
+// The folder goes into the list as one line, its path ended by a backslash: the package
+// takes it under its own name with everything below it.
+void CreateSetupDialog::OnAddFolder() {
+    UpdateData(true);
+    String start = s_lastAddedFolder;
+    if (start.IsEmpty() && s_lastAddedPath.ReverseFind('\\') > 0)
+        start = s_lastAddedPath.Left(s_lastAddedPath.ReverseFind('\\'));
+    FolderDialog dialog("Choose a folder to ship with everything in it:", start, m_hWnd);
+    if (dialog.DoModal() == IDOK && !dialog.GetPath().IsEmpty()) {
+        String line = FolderInputLine(dialog.GetPath(), '\\');
+        s_lastAddedFolder = line.Left(line.Length() - 1);
+        m_fileList.SetSel(-1, false);
+        // The installer is proposed beside the first folder, named after it.
+        if (m_fileList.GetCount() == 0) m_outputPath = s_lastAddedFolder + ".exe";
+        m_fileList.SetSel(m_fileList.AddString(line), true);
         UpdateData(false);
         m_fileList.SetFocus();
     }

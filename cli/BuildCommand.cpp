@@ -6,7 +6,9 @@
 #include "BuilderVersion.h"
 #include "builder/BuildMessages.h"
 #include "builder/ProjectStore.h"
+#include "package/FolderListing.h"
 #include "package/InputFile.h"
+#include "package/InputTree.h"
 #include "package/PackageBuilder.h"
 #include "package/Project.h"
 #include "package/TargetOsMask.h"
@@ -68,7 +70,13 @@ void ApplyOptions(const CommandOptions& options, Project& project) {
     if (options.name.given) project.name = options.name.value;
     if (options.filesGiven) {
         project.files.Clear();
-        for (int i = 0; i < options.files.Count(); ++i) project.files.Add(options.files[i]);
+        // A folder given as it is goes in under its own name, as the builder's Add Folder
+        // adds it; "DIR/*" already says it wants what DIR holds.
+        for (int i = 0; i < options.files.Count(); ++i) {
+            const String& path = options.files[i];
+            bool folder = KindOfInputLine(path) == INPUT_FILE && IsFolder(path);
+            project.files.Add(folder ? FolderInputLine(path, PathSeparator()) : path);
+        }
     }
     if (options.license.given) project.licensePath = options.license.value;
     if (options.info.given) project.infoPath = options.info.value;

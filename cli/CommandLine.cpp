@@ -15,6 +15,8 @@ const char* UsageText() {
         "Project:\n"
         "  --name NAME          product name (required without --store)\n"
         "  --add FILE           a file to ship; repeat for more, in order\n"
+        "  --add DIR            a folder with everything in it, under its own name\n"
+        "  --add 'DIR/*'        what the folder holds, at the top level\n"
         "  --license FILE       license text shown before installing\n"
         "  --info FILE          information text shown before installing\n"
         "  --web-caption TEXT   caption of the web link on the welcome page\n"

@@ -51,13 +51,19 @@ int ZCALLBACK AreaError(voidpf, voidpf stream) { return ((ArchiveArea*)stream)->
 // Bits 16 to 31 of the external attributes: a Unix mode, for unzip tools on other systems.
 enum {
     UNIX_REGULAR_FILE = 0x8000,
+    UNIX_DIRECTORY = 0x4000,
+    UNIX_OWNER_SEARCH = 0x0040,
     UNIX_OWNER_READ = 0x0100,
     UNIX_OWNER_WRITE = 0x0080,
 };
 
 // The Windows attributes an installer gives its files back: read-only, hidden, system,
 // directory and archive.
-enum { ATTRIBUTE_READONLY = 0x01, KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20 };
+enum {
+    ATTRIBUTE_READONLY = 0x01,
+    ATTRIBUTE_DIRECTORY = 0x10,
+    KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20,
+};
 
 uint32_t ExternalAttributes(unsigned windows) {
     uint32_t mode = UNIX_REGULAR_FILE | UNIX_OWNER_READ;
@@ -114,6 +120,15 @@ ArchiveResult ArchiveWriter::AddFromMemory(const String& name, const void* bytes
     if (result == ARCHIVE_OK) result = Write(bytes, length);
     if (result == ARCHIVE_OK) result = EndEntry();
     return result;
+}
+
+// An empty folder's entry: no data, the directory attribute, timed as an entry from
+// memory.
+void ArchiveWriter::FolderEntryInfo(EntryInfo* info) const {
+    info->modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
+    info->accessed = info->created = info->modified;
+    uint32_t mode = UNIX_DIRECTORY | UNIX_OWNER_READ | UNIX_OWNER_WRITE | UNIX_OWNER_SEARCH;
+    info->externalAttributes = (mode << 16) | ATTRIBUTE_DIRECTORY;
 }
 
 ArchiveResult ArchiveWriter::AddFromFile(const String& name, const String& path,
@@ -225,12 +240,14 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
             // A name that will be refused needs no reading: its entry fails when its turn
             // comes, as an unreadable file does.
             bool refused = Refusal(inputs[i].name) != ARCHIVE_OK;
+            bool folder = IsFolderEntryName(inputs[i].name);
             InputFileInfo input;
             uint64_t size = 0;
-            bool readable = refused
+            bool readable = refused || folder
                 || (files[i].Open(inputs[i].path, input) && files[i].Size(&size));
             files[i].Close();
-            if (readable && !refused) FileEntryInfo(input, &infos[i]);
+            if (folder && !refused) FolderEntryInfo(&infos[i]);
+            else if (readable && !refused) FileEntryInfo(input, &infos[i]);
             entries[i].readable = readable;
             entries[i].size = size;
             entries[i].stored = IsStoredEntryName(inputs[i].name);

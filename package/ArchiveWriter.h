@@ -66,7 +66,8 @@ public:
     // number of bytes the entry holds.
     ArchiveResult AddFromMemory(const String& name, const void* bytes, unsigned length);
     ArchiveResult AddFromFile(const String& name, const String& path, uint64_t* size = 0);
-    // Appends one entry per input, in order, each with the whole content of its file: the
+    // Appends one entry per input, in order, each with the whole content of its file (an
+    // input whose name ends in "/" is an empty folder's entry, stored without data): the
     // files are compressed by `workers` threads at once (DeflateChunk.h), and the entries
     // are the same whatever their number. Stops at the first input that fails, in input
     // order, with `failed` set to its index; the entries before it are whole. `sizes`,
@@ -99,6 +100,7 @@ private:
     uint32_t Clamp(uint32_t time) const { return m_clamped && time > m_latest ? m_latest : time; }
     // The fields of a file's entry, from what the input file reported.
     void FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const;
+    void FolderEntryInfo(EntryInfo* info) const;
     // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
     ArchiveResult BeginEntry(const String& name, const EntryInfo& info, bool raw, bool text);
     ArchiveResult Write(const void* bytes, unsigned length);

@@ -72,6 +72,36 @@ const char* DescribeFileNameProblem(FileNameProblem problem) {
     return "not allowed";
 }
 
+bool WindowsPathFromEntryName(const String& name, String& path, bool& folder) {
+    int length = name.Length();
+    folder = length > 0 && name[length - 1] == '/';
+    if (folder) --length;
+    if (length == 0) {
+        path.Empty();
+        return true;
+    }
+    WideChar* units = path.GetBuffer(length);
+    if (!units) return false;
+    for (int i = 0; i < length; ++i) {
+        if (name[i] == '\\') return false;
+        units[i] = name[i] == '/' ? (WideChar)'\\' : name[i];
+    }
+    path.ReleaseBuffer(length);
+    return true;
+}
+
+FileNameProblem CheckEntryPath(const String& path) {
+    if (path.Length() > MAX_NAME_UNITS) return FILE_NAME_TOO_LONG;
+    int start = 0;
+    for (int i = 0; i <= path.Length(); ++i) {
+        if (i < path.Length() && path[i] != '\\') continue;
+        FileNameProblem problem = CheckFileName(path.Mid(start).Left(i - start));
+        if (problem != FILE_NAME_OK) return problem;
+        start = i + 1;
+    }
+    return FILE_NAME_OK;
+}
+
 String EntryNameFromPath(const String& path) {
     int start = 0;
     for (int i = 0; i < path.Length(); ++i)

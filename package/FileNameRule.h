@@ -24,6 +24,17 @@ FileNameProblem CheckFileName(const String& name);
 // Why a name breaks the rule, in the user's words ("a device name", ...).
 const char* DescribeFileNameProblem(FileNameProblem problem);
 
+// An entry's name in the package ("Demo/platforms/qwindows.dll", an empty folder's
+// "Demo/empty/") as the relative Windows path the installer writes
+// ("Demo\platforms\qwindows.dll"), with `folder` set for a name ending in "/". False
+// for a name that holds a "\": a separator to Windows inside what the archive calls one
+// name.
+bool WindowsPathFromEntryName(const String& name, String& path, bool& folder);
+
+// A relative Windows path of a package: every part between the "\" by the rule for file
+// names (so no empty part, no "." or "..", no drive or stream), the whole shorter than 260.
+FileNameProblem CheckEntryPath(const String& path);
+
 // The text after the last "\", "/" or ":" of a path: the entry name the builder gives an
 // input file, as the file system gives it (not normalised: Windows keeps a composed and a
 // decomposed "é" apart, so the package does too).

@@ -117,7 +117,7 @@ BuildResult PackageBuilder::Build() {
         // Whatever was written is no installer: leave nothing that looks like one.
         if (!built) RemoveOutputFile(m_project.outputPath);
     }
-    if (built) result.fileCount = (unsigned)m_project.files.Count();
+    if (built) result.fileCount = (unsigned)m_entries.fileCount;
     return result;
 }
 
@@ -132,23 +132,7 @@ bool PackageBuilder::CheckProject(BuildResult& result) {
         result.detail = DescribeFileNameProblem(problem);
         return Fail(result, BUILD_BAD_PROJECT_NAME, m_project.name);
     }
-    FileNameSet names;
-    for (int i = 0; i < m_project.files.Count(); ++i) {
-        const String& path = m_project.files[i];
-        String name = EntryNameFromPath(path);
-        problem = CheckFileName(name);
-        if (problem == FILE_NAME_EMPTY) return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
-        if (problem != FILE_NAME_OK) {
-            result.detail = DescribeFileNameProblem(problem);
-            return Fail(result, BUILD_INPUT_NAME_NOT_ALLOWED, path);
-        }
-        int same = names.Add(name);
-        if (same >= 0) {
-            result.otherPath = path;
-            return Fail(result, BUILD_INPUTS_SHARE_A_NAME, m_project.files[same]);
-        }
-    }
-    return true;
+    return ExpandInputLines(m_project.files, m_entries, result);
 }
 
 // ASCII everywhere keeps the package in the form every older reader knows; any other
@@ -159,10 +143,8 @@ bool PackageBuilder::ChooseTextForm() const {
                              &m_licenseText, &m_infoText};
     for (unsigned i = 0; i < sizeof texts / sizeof texts[0]; ++i)
         form.Add(texts[i]->c_str(), texts[i]->Length());
-    for (int i = 0; i < m_project.files.Count(); ++i) {
-        String name = EntryNameFromPath(m_project.files[i]);
-        form.Add(name.c_str(), name.Length());
-    }
+    for (int i = 0; i < m_entries.names.Count(); ++i)
+        form.Add(m_entries.names[i].c_str(), m_entries.names[i].Length());
     return form.IsUtf8();
 }
 
@@ -176,7 +158,8 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
     config.LicenseText = m_licenseText;
     config.InfoText = m_infoText;
     config.TargetOsMask = m_project.targetOsMask;
-    config.FileCount = (unsigned)m_project.files.Count();
+    // Every entry after the record, empty folders included.
+    config.FileCount = (unsigned)m_entries.names.Count();
     unsigned size = 0;
     unsigned char* record = SerializePackageConfig(config, utf8, &size);
     ArchiveResult added = record
@@ -222,22 +205,23 @@ private:
 
 }  // namespace
 
+// The files and the empty folders in one pass: a folder's entry holds no data.
 bool PackageBuilder::AddInputFiles(BuildResult& result) {
-    int count = m_project.files.Count();
+    int count = m_entries.names.Count();
     ArchiveInput* inputs = new (std::nothrow) ArchiveInput[count + 1];
     int failed = 0;
     ArchiveResult added = ARCHIVE_FAILED;
     if (inputs) {
         for (int i = 0; i < count; ++i) {
-            inputs[i].path = m_project.files[i];
-            inputs[i].name = EntryNameFromPath(inputs[i].path);
+            inputs[i].path = m_entries.paths[i];
+            inputs[i].name = m_entries.names[i];
         }
         unsigned workers = m_workerCount ? m_workerCount : ProcessorCount();
         ProgressRelay relay(m_progress, inputs);
         added = m_archive->AddFromFiles(inputs, count, workers, &failed, 0, &relay);
     }
     delete[] inputs;
-    String path = count ? m_project.files[failed] : String();
+    String path = count ? m_entries.paths[failed] : String();
     switch (added) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);

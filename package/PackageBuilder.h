@@ -4,6 +4,7 @@
 
 #include "framework/String.h"
 #include "ByteBuffer.h"
+#include "InputTree.h"
 #include "Project.h"
 
 class ArchiveWriter;
@@ -20,6 +21,7 @@ enum BuildFailure {
     BUILD_INPUT_NAME_NOT_ALLOWED,   // path: the input file; detail: what is wrong with its name
     BUILD_INPUTS_SHARE_A_NAME,      // path, otherPath: two inputs with one entry name
     BUILD_INPUT_UNREADABLE,         // path: the input file
+    BUILD_INPUT_FOLDER_UNREADABLE,  // path: the input folder that could not be listed
     BUILD_INPUT_WITHOUT_NAME,       // path: the input file
     BUILD_INPUT_TOO_LARGE,          // path: the input file; limit: the package capacity
     BUILD_INPUT_NOT_ADDED,          // path: the input file
@@ -42,7 +44,7 @@ struct BuildResult {
     String otherPath;
     const char* detail;
     unsigned limit;
-    unsigned fileCount;       // input files packed
+    unsigned fileCount;       // files packed (an input folder's count one by one)
     unsigned installerSize;   // bytes written to the output path
 };
 
@@ -107,6 +109,7 @@ private:
     void CloseArchive();
 
     Project m_project;
+    InputEntries m_entries;   // the files and empty folders the file list gives, in order
     String m_licenseText;
     String m_infoText;
     bool m_fixedTime;

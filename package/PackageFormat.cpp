@@ -1,6 +1,11 @@
 #include "PackageFormat.h"
 
+bool IsFolderEntryName(const String& name) {
+    return name.Length() > 0 && name[name.Length() - 1] == '/';
+}
+
 bool IsStoredEntryName(const String& name) {
+    if (IsFolderEntryName(name)) return true;
     static const char* const stored[] = {
         ".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz",
     };

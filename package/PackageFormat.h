@@ -24,6 +24,9 @@ enum {
     PACKAGE_FLAGS_DEFLATED = 0x0002,
 };
 
-// True when the entry is stored rather than deflated: its extension (from the last ".")
-// is one of the archive formats that do not compress further.
+// An empty folder's entry: its name ends in "/", and it holds no data.
+bool IsFolderEntryName(const String& name);
+
+// True when the entry is stored rather than deflated: a folder's, or one whose extension
+// (from the last ".") is one of the archive formats that do not compress further.
 bool IsStoredEntryName(const String& name);

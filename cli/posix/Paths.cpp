@@ -13,6 +13,8 @@ String LocalPathFromStore(const String& path) {
     return local;
 }
 
+WideChar PathSeparator() { return '/'; }
+
 bool IsAbsolutePath(const String& path) { return path[0] == '/'; }
 
 String FolderOfPath(const String& path) {

@@ -6,6 +6,8 @@ String LocalPathFromStore(const String& path) { return path; }
 
 static bool IsSeparator(WideChar c) { return c == '\\' || c == '/'; }
 
+WideChar PathSeparator() { return '\\'; }
+
 bool IsAbsolutePath(const String& path) {
     return IsSeparator(path[0]) || (path.Length() >= 2 && path[1] == ':');
 }

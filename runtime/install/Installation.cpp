@@ -131,11 +131,14 @@ void FinishFile(const Package& package, const Choices& choices, const String& na
     String folder = choices.destination + "\\";
     String path = folder + name;
     String installed = choices.destination + name;
-    String fileName(name);
+    // The main program and the shortcuts are the top level's; a tree's own programs get
+    // none.
+    bool topLevel = name.ReverseFind('\\') < 0;
+    String fileName = name.Mid(name.ReverseFind('\\') + 1);
     int dot = fileName.ReverseFind('.');
     String baseName = dot >= 0 ? fileName.Left(dot) : fileName;
     String extension = dot >= 0 ? fileName.Mid(dot) : String();
-    {
+    if (topLevel) {
         ScopedComInit com;
         if (fileName.EqualsNoCase(package.GetExeName())) {
             if (choices.desktopShortcut)
@@ -168,6 +171,31 @@ void AddCreatedFolders(const String& destination, unsigned count, Rollback& roll
     }
 }
 
+// The folders of an entry's path below the destination, outermost first, and for an
+// empty folder's entry the folder itself; each is recorded, so that the uninstaller can
+// try to remove it, and one that this run made goes again in a rollback. A folder that
+// cannot be made shows as its files' failure. `last` is the folder the previous entry
+// lay in: the entries come sorted, so most share it.
+void MakeTreeFolders(const String& destination, const ArchiveEntry& entry, String& last,
+                     Rollback& rollback, InstallReport& report) {
+    const String& name = entry.name;
+    String folder = entry.folder ? name : name.Left(name.ReverseFind('\\') + 1);
+    if (folder == last) return;
+    last = folder;
+    for (int i = 1; i <= name.Length(); ++i) {
+        if (i < name.Length() ? name[i] != '\\' : !entry.folder) continue;
+        String path = destination + name.Left(i);
+        if (report.GetRecord().Contains(RECORD_FOLDER, path)) continue;
+        DWORD error = ::CreateDirectoryW(path.c_str(), 0) ? 0 : ::GetLastError();
+        if (!error) rollback.AddCreatedFolder(path);
+        DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            report.Wrote(RECORD_FOLDER, path, "Folder: ");
+        else if (i == name.Length())
+            report.Add(name, "not made (" + Cause(error ? error : ERROR_ALREADY_EXISTS) + ")");
+    }
+}
+
 }  // namespace
 
 // Two phases: the files, which a stop undoes, then the short steps that act beyond the
@@ -188,10 +216,13 @@ bool RunInstallation(const Package& package, const Choices& choices, InstallRepo
     // The destination ends with a backslash; the doubled one reads as one. The record
     // and the log name the files in their plain form.
     String folder = choices.destination + "\\";
+    String lastFolder;
     for (unsigned i = 0; going && i < count; ++i) {
         installed[i] = false;
         const ArchiveEntry& file = package.GetFile(i);
         const String& name = file.name;
+        MakeTreeFolders(choices.destination, file, lastFolder, rollback, report);
+        if (file.folder) continue;
         String path = folder + name;
         String plainPath = choices.destination + name;
         if (progress) progress->FileStarted(name, (unsigned)file.uncompressedSize);

@@ -11,6 +11,7 @@ enum RecordKind {
     RECORD_FILE = 'F',         // a file written into the destination
     RECORD_SHORTCUT = 'L',     // a shortcut (.lnk) file
     RECORD_MENU_FOLDER = 'M',  // the product's Start-menu folder
+    RECORD_FOLDER = 'T',       // a folder of the shipped tree, below the destination
     RECORD_SERVER = 'R',       // a COM server whose registration was started
 };
 

@@ -26,7 +26,7 @@ void MergeEarlierRecord(const String& uninstaller, const String& productName,
         String item;
         while (reader.Next(kind, item))
             if ((kind == RECORD_FILE || kind == RECORD_SHORTCUT || kind == RECORD_MENU_FOLDER
-                 || kind == RECORD_SERVER) && Exists(item))
+                 || kind == RECORD_FOLDER || kind == RECORD_SERVER) && Exists(item))
                 record.Add(kind, item);
     }
 }

@@ -4,14 +4,17 @@
 #include "framework/String.h"
 
 // One entry of the package archive as the installer uses it: its position, its name as
-// decoded (empty when it does not decode: invalid UTF-8 under bit 11, a double-byte
-// character cut in half without it), its general-purpose flags, and the Windows
-// attributes and times the extracted file is given.
+// decoded and made a relative Windows path ("Demo\platforms\qwindows.dll"; empty when
+// it does not decode: invalid UTF-8 under bit 11, a double-byte character cut in half
+// without it, a "\" inside a name), whether it is an empty folder's (its name ended in
+// "/"), its general-purpose flags, and the Windows attributes and times the extracted
+// file is given.
 struct ArchiveEntry {
     enum { NAME_SIZE = 3 * MAX_PATH };  // bytes stored: 259 characters in UTF-8 and more
 
     int index;
     String name;
+    bool folder;
     unsigned flags;
     DWORD attributes;
     FILETIME accessTime;

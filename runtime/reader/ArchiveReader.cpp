@@ -5,6 +5,7 @@
 #include "framework/CodePage.h"
 #include "framework/Scoped.h"
 #include "package/BinaryFields.h"
+#include "package/FileNameRule.h"
 #include "package/PackageText.h"
 #include "runtime/reader/ArchiveLayout.h"
 #include "runtime/reader/EntryStream.h"
@@ -56,11 +57,13 @@ bool ArchiveReader::GetEntry(int index, ArchiveEntry& entry) {
     const char* name = (const char*)central + CENTRAL_HEADER_SIZE;
     const AnsiCodePage& ansi = SystemAnsiCodePage();
     int units = DecodePackageText(name, (int)nameLength, result.flags, ansi, 0, 0);
-    WideChar* decoded = units > 0 ? result.name.GetBuffer(units) : 0;
+    String decodedName;
+    WideChar* decoded = units > 0 ? decodedName.GetBuffer(units) : 0;
     if (decoded) {
         DecodePackageText(name, (int)nameLength, result.flags, ansi, decoded, units);
-        result.name.ReleaseBuffer(units);
+        decodedName.ReleaseBuffer(units);
     }
+    if (!WindowsPathFromEntryName(decodedName, result.name, result.folder)) result.name.Empty();
     result.attributes = EntryAttributes(GetLittle16(central + CENTRAL_VERSION_MADE_BY),
                                         GetLittle32(central + CENTRAL_EXTERNAL_ATTRIBUTES));
     EntryTimesFromDos(GetLittle32(central + CENTRAL_DOS_TIME), result);

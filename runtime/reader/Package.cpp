@@ -87,8 +87,9 @@ bool Package::ReadRecord() {
     return true;
 }
 
-// The record names as many shipped files as the archive holds after it, each under a
-// name that the rule for file names allows and no two under names of one file. The
+// The record names as many shipped files and folders as the archive holds after it, each
+// under a relative path whose every part the rule for file names allows, and no two
+// under paths of one file or folder. The
 // product name becomes a folder of the Start menu and is held to the same rule.
 bool Package::ReadFiles() {
     if (CheckFileName(m_productName) != FILE_NAME_OK) return false;
@@ -104,7 +105,8 @@ bool Package::ReadFiles() {
         // One package, one form of text: an entry whose bit 11 differs from the record's
         // was not written so.
         if ((m_files[i].flags & ZIP_FLAG_UTF8) != (m_recordFlags & ZIP_FLAG_UTF8)) return false;
-        if (CheckFileName(m_files[i].name) != FILE_NAME_OK) return false;
+        // Every part a plain name: nothing lands outside the destination.
+        if (CheckEntryPath(m_files[i].name) != FILE_NAME_OK) return false;
         if (names.Add(m_files[i].name) >= 0) return false;
         if (!m_archive->VerifyEntry(m_files[i].index)) return false;
         m_installedSize += (unsigned)m_files[i].uncompressedSize;

@@ -41,7 +41,8 @@ public:
     TextFile GetLicenseFile() const { return TextFileOf(m_textSpans.license); }
     TextFile GetInfoFile() const { return TextFileOf(m_textSpans.info); }
 
-    // The shipped files, in archive order.
+    // The shipped files and empty folders, in archive order; a name is a path below the
+    // destination, "\" between its parts.
     unsigned GetFileCount() const { return m_fileCount; }
     const ArchiveEntry& GetFile(unsigned i) const { return m_files[i]; }
     // What an installation writes: the shipped files' uncompressed sizes and the texts.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/Scoped.h"
+#include "framework/StringList.h"
 
 #include "runtime/install/Installation.h"
 #include "runtime/system/ProcessFinder.h"
@@ -49,7 +50,7 @@ void Failed(const String& item, const char* reason, InstallReport& report, Insta
 // A missing file counts as removed: the user may have deleted it first. A folder goes
 // only when empty, and keeping it is no failure.
 void Remove(char kind, const String& item, InstallReport& report, InstallLog& log) {
-    if (kind == RECORD_MENU_FOLDER) {
+    if (kind == RECORD_MENU_FOLDER || kind == RECORD_FOLDER) {
         if (::RemoveDirectoryW(item.c_str())) log.Line("Removed folder: ", item);
         return;
     }
@@ -59,6 +60,31 @@ void Remove(char kind, const String& item, InstallReport& report, InstallLog& lo
         Failed(item, RemovalFailure(error), report, log);
     else
         log.Line("Removed: ", item);
+}
+
+int Depth(const String& path) {
+    int depth = 0;
+    for (int i = 0; i < path.Length(); ++i) depth += path[i] == '\\';
+    return depth;
+}
+
+// The shipped tree's folders, deepest first, so that a folder emptied of its folders can
+// go too; one that still holds something (a file the user added) stays, with the folders
+// above it.
+void RemoveTreeFolders(const UninstallRecord& record, InstallReport& report, InstallLog& log) {
+    StringList folders;
+    int deepest = 0;
+    char kind;
+    String item;
+    RecordReader reader(record);
+    while (reader.Next(kind, item)) {
+        if (kind != RECORD_FOLDER) continue;
+        folders.Add(item);
+        if (Depth(item) > deepest) deepest = Depth(item);
+    }
+    for (int depth = deepest; depth > 0; --depth)
+        for (int i = 0; i < folders.Count(); ++i)
+            if (Depth(folders[i]) == depth) Remove(RECORD_FOLDER, folders[i], report, log);
 }
 
 }  // namespace
@@ -93,6 +119,7 @@ void RemoveInstallation(const UninstallRecord& record, InstallReport& report, In
     RecordReader folders(record);
     while (folders.Next(kind, item))
         if (kind == RECORD_MENU_FOLDER) Remove(kind, item, report, log);
+    RemoveTreeFolders(record, report, log);
 
     // Under either root, as the installation could write it; the key goes only while it
     // names this installation's folder.

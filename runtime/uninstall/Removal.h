@@ -11,8 +11,8 @@ bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& find
 
 // Undoes what the record lists, in an order that keeps each step possible: servers are
 // unregistered while their files exist (waiting for the registration program), then the
-// shortcuts, the files and the Start-menu folder (when empty) go, then the uninstall
-// key. A file the user added is not in the record and stays. What could not be undone
+// shortcuts, the files, the shipped tree's folders (deepest first) and the Start-menu
+// folder go, each folder only when empty, then the uninstall key. A file the user added is not in the record and stays. What could not be undone
 // goes into the report; every step goes into the log. The destination folder, which
 // still holds the running uninstaller, is left to the self-removal.
 void RemoveInstallation(const UninstallRecord& record, InstallReport& report, InstallLog& log);

@@ -5,9 +5,10 @@ compared byte for byte, read with pefile and zipfile, and signed with osslsignco
 
     check_command.py WINE_RUN NATIVE_TARNWICK WINDOWS_TARNWICK DEMO_FOLDER WORK_FOLDER
 
-Leaves WORK_FOLDER/installers/DemoSetup.exe, SignedSetup.exe and UnicodeSetup.exe (a
-project whose names and texts no ANSI code page holds) for the installer's end-to-end test,
-which installs them under Wine.
+Leaves WORK_FOLDER/installers/DemoSetup.exe, SignedSetup.exe, UnicodeSetup.exe (a
+project whose names and texts no ANSI code page holds) and TreeSetup.exe (a folder tree,
+with its inputs in WORK_FOLDER/tree) for the installer's end-to-end test, which installs
+them under Wine.
 """
 import io
 import os
@@ -315,6 +316,101 @@ class UnicodeCommand(unittest.TestCase):
             strings = archive.read("file.dat")[:-8].split(b"\0")
         self.assertEqual(strings[0], UNICODE_PRODUCT.encode())
         self.assertEqual(strings[1], (UNICODE_PRODUCT + " web site").encode())
+
+
+# The tree of the installer's folder end-to-end test (tests/e2e/TreeCheck.cpp): the same
+# names; three levels, an empty folder, two names that differ only in case in two folders.
+TREE_FILES = ["readme.txt", "data/Config.ini", "data/deep/level3.txt", "docs/config.ini",
+              "docs/tool.exe", "docs/hidden.txt"]
+TREE_ENTRIES = ["App/data/Config.ini", "App/data/deep/empty/", "App/data/deep/level3.txt",
+                "App/docs/config.ini", "App/docs/hidden.txt", "App/docs/tool.exe",
+                "App/readme.txt", "Tree.exe"]
+
+
+def make_tree(root):
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(os.path.join(root, "App", "data", "deep", "empty"))
+    os.makedirs(os.path.join(root, "App", "docs"))
+    shutil.copy(os.path.join(DEMO, "Demo.exe"), os.path.join(root, "Tree.exe"))
+    for i, name in enumerate(TREE_FILES):
+        path = os.path.join(root, "App", name)
+        with open(path, "wb") as f:
+            f.write(("content of " + name.replace("/", "\\")).encode())
+        os.utime(path, (INPUT_TIME + 3600 * i, INPUT_TIME + 3600 * i))
+    os.chmod(os.path.join(root, "App", "readme.txt"), 0o444)
+
+
+class TreeCommand(unittest.TestCase):
+    """--add DIR adds the folder under its own name with everything below it, --add DIR/*
+    what it holds; both commands walk it alike."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.root = os.path.join(WORK, "tree")
+        make_tree(cls.root)
+        output = os.path.join(WORK, "installers", "TreeSetup.exe")
+        os.makedirs(os.path.dirname(output), exist_ok=True)
+        cls.arguments = ["build", "--name", "Tree", "--windows", "7", "--quiet"]
+        run([NATIVE] + cls.arguments + ["--add", "App", "--add", "Tree.exe", "--output", output],
+            cwd=cls.root)
+        with open(output, "rb") as f:
+            cls.installer = f.read()
+
+    def archive(self, installer):
+        pe = pefile.PE(data=installer)
+        rva, size = package_of(pe)
+        base = pe.get_offset_from_rva(rva)
+        return zipfile.ZipFile(io.BytesIO(installer[base:base + size]))
+
+    def test_the_tree_is_sorted_with_its_empty_folder(self):
+        with self.archive(self.installer) as archive:
+            self.assertIsNone(archive.testzip())
+            infos = archive.infolist()
+            self.assertEqual([i.filename for i in infos], ["file.dat"] + TREE_ENTRIES)
+            empty = archive.getinfo("App/data/deep/empty/")
+            self.assertTrue(empty.is_dir())
+            self.assertEqual((empty.compress_type, empty.file_size), (0, 0))
+            self.assertEqual(empty.external_attr & 0x10, 0x10)
+            readme = archive.getinfo("App/readme.txt")
+            self.assertEqual(readme.external_attr & 0x01, 0x01, "read-only")
+            self.assertEqual(archive.read("App/docs/config.ini"), b"content of docs\\config.ini")
+            record = archive.read("file.dat")
+        self.assertEqual(struct.unpack("<I", record[-4:])[0], len(TREE_ENTRIES))
+
+    def test_the_contents_go_to_the_top_level(self):
+        output = os.path.join(WORK, "tree-contents.exe")
+        run([NATIVE] + self.arguments + ["--add", "App/*", "--output", output], cwd=self.root)
+        with open(output, "rb") as f, self.archive(f.read()) as archive:
+            names = [i.filename for i in archive.infolist()][1:]
+        self.assertEqual(names, [n[len("App/"):] for n in TREE_ENTRIES if n.startswith("App/")])
+
+    def test_the_windows_command_writes_the_same_bytes(self):
+        output = os.path.join(WORK, "tree-windows.exe")
+        run([WINE_RUN, WINDOWS] + self.arguments
+            + ["--add", "App", "--add", "Tree.exe", "--output", windows_path(output)],
+            cwd=self.root)
+        with open(output, "rb") as f:
+            self.assertEqual(f.read(), self.installer)
+
+    def test_names_of_one_file_in_one_folder_are_refused_by_both(self):
+        clash = os.path.join(self.root, "App", "docs", "CONFIG.INI")
+        with open(clash, "wb") as f:
+            f.write(b"clash")
+        try:
+            for command in ([NATIVE], [WINE_RUN, WINDOWS]):
+                output = os.path.join(WORK, "tree-clash.exe")
+                environment = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH)
+                done = subprocess.run(command + self.arguments
+                                      + ["--add", "App", "--output", "clash.exe"],
+                                      capture_output=True, text=True, env=environment,
+                                      cwd=self.root)
+                self.assertEqual(done.returncode, 1, command)
+                separator = "/" if command == [NATIVE] else "\\"
+                self.assertIn("Input files App%sdocs%sCONFIG.INI and App%sdocs%sconfig.ini would "
+                              "be installed as one file" % ((separator,) * 4), done.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.root, "clash.exe")))
+        finally:
+            os.remove(clash)
 
 
 if __name__ == "__main__":

@@ -24,6 +24,7 @@
 #include "tests/text/TestText.h"
 
 #include "InstallerFixture.h"
+#include "TreeCheck.h"
 
 namespace {
 
@@ -456,6 +457,36 @@ TEST_F(InstallerTest, InstallerWithoutPackageSaysItIsDamaged) {
     EXPECT_TRUE(installer.Ends());
 }
 
+// The folder tree the native command built (tests/cli/check_command.py), through every
+// page: each file at its place with its bytes, times and attributes, the empty folder
+// made; the uninstaller takes the tree away but for a file the user added and its folders.
+TEST(CommandTreeTest, TreeBuiltByTheCommandInstallsAtItsPlacesAndIsRemoved) {
+    char folder[MAX_PATH] = "";
+    if (!::GetEnvironmentVariableA("TARNWICK_COMMAND_INSTALLERS", folder, MAX_PATH))
+        GTEST_SKIP() << "TARNWICK_COMMAND_INSTALLERS names no folder";
+    std::string path = ui::MakeFreshFolder(Work() + "command-tree") + "TreeSetup.exe";
+    ASSERT_TRUE(::CopyFileA((std::string(folder) + "\\TreeSetup.exe").c_str(), path.c_str(), FALSE));
+    std::string target = ui::MakeFreshFolder(Work() + "tree target");
+    Installer installer;
+    ASSERT_TRUE(installer.Start(path, "Tree Setup"));
+    installer.Press(kNext);
+    EXPECT_EQ(kDestination, installer.PageTitle());
+    ui::SetText(installer.PageItem(1017), target);
+    installer.Press(kNext);
+    installer.Press(kNext);
+    EXPECT_EQ(kReady, installer.PageTitle());
+    ui::MessageBoxView done = installer.PressForMessage(kFinish);
+    EXPECT_EQ("Installation of Tree has been successfully completed.", done.text);
+    EXPECT_TRUE(installer.Ends());
+    // Built with SOURCE_DATE_EPOCH: the creation time recorded is the write time.
+    tree::ExpectInstalled(std::string(folder) + "\\..\\tree\\App\\", target, false);
+
+    std::string mine = "App\\data\\deep\\mine.txt";
+    ASSERT_TRUE(WriteText(target + mine, "mine"));
+    ASSERT_EQ(0, tree::Run(target + "Uninstall.exe", "/S"));
+    tree::ExpectRemovedBut(target, mine);
+}
+
 // Presses Browse on the Destination page; the folder dialog that opens, or 0.
 HWND OpenFolderDialog(Installer& installer) {
     ui::Click(installer.PageItem(1021));
@@ -830,7 +861,7 @@ std::string HandMadeInstaller(const std::string& exeName, const std::string& pro
 
 // A package that breaks the rule for names says it is damaged before any page, and so
 // writes nothing: a device name, two names of one file, a product name that would put the
-// Start menu's folder elsewhere.
+// Start menu's folder elsewhere, a path that climbs out of the destination.
 TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
     struct Case {
         const char* exeName;
@@ -842,6 +873,8 @@ TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
         {"DeviceSetup.exe", "Device", {{"readme.txt", "read me"}, {"nul.txt", "lost"}}},
         {"TwiceSetup.exe", "Twice", {{"Case.txt", "first"}, {"case.TXT", "second"}}},
         {"EscapeSetup.exe", "..\\..\\Escaped", {{"Escaped.exe", "MZ"}}},
+        {"ClimbSetup.exe", "Climb", {{"readme.txt", "read me"}, {"a/../../Climbed.txt", "out"}}},
+        {"SlashSetup.exe", "Slash", {{"a\\..\\..\\Slashed.txt", "out"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exeName);
@@ -857,6 +890,8 @@ TEST_F(InstallerTest, PackageWithNamesWindowsCannotKeepApartIsDamaged) {
         EXPECT_FALSE(Exists(std::string("c:\\Program Files\\") + c.product));
     }
     EXPECT_FALSE(Exists(escaped));
+    EXPECT_FALSE(Exists("c:\\Climbed.txt"));
+    EXPECT_FALSE(Exists("c:\\Slashed.txt"));
 }
 
 // Names written in code page 932, whose second bytes may be 0x5C: 表示.txt and ソフト.txt.

@@ -22,6 +22,8 @@ const ControlRow kControls[] = {
     {1005, "ListBox", "", 35, 60, 283, 79, kListStyle, kListStyle},
     {1001, "Button", "&Add", 334, 68, 43, 14, kButtonType, BS_PUSHBUTTON},
     {1006, "Button", "&Delete", 335, 94, 43, 14, kButtonType, BS_PUSHBUTTON},
+    // Beside the file commands: a folder with everything below it.
+    {IDC_ADD_FOLDER, "Button", "Add &Folder...", 326, 120, 59, 14, kButtonType, BS_PUSHBUTTON},
     {-1, "Static", "Path", 41, 303, 16, 8, 0, 0},
     {1003, "Edit", "", 65, 301, 264, 14, ES_AUTOHSCROLL, ES_AUTOHSCROLL},
     {1004, "Button", "Browse", 338, 301, 43, 14, kButtonType, BS_PUSHBUTTON},

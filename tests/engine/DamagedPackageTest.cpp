@@ -299,6 +299,12 @@ const NameCase kNameCases[] = {
     {"dup.txt", "dup.txt", false}, {"Case.txt", "case.TXT", false},
     {"console.txt", 0, true}, {"a.b.txt", 0, true}, {"nul_", 0, true}, {"COM10", 0, true},
     {"t.txt", "t.txt.bak", true},
+    // Paths below the destination: every part a plain name, one path for names of one.
+    {"a/../../x.txt", 0, false}, {"../x.txt", 0, false}, {"./x.txt", 0, false},
+    {"/abs.txt", 0, false}, {"a//b.txt", 0, false}, {"C:/x.txt", 0, false},
+    {"a\\b.txt", 0, false}, {"a/nul/x.txt", 0, false}, {"a./x.txt", 0, false},
+    {"Dir/x.txt", "dir/X.TXT", false}, {"same", "SAME/", false},
+    {"a/x.txt", "b/X.txt", true}, {"deep/er/x.txt", 0, true}, {"empty/", 0, true},
 };
 
 class PackageNameTest : public ::testing::TestWithParam<NameCase> {};

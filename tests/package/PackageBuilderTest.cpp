@@ -334,7 +334,8 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
         held = ::CreateFileA(input.c_str(), GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);
         break;
     case INPUT_IS_A_FOLDER: input = m_folder.substr(0, m_folder.size() - 1); break;
-    case INPUT_WITHOUT_NAME: input = m_folder; break;
+    // A path ending in a separator names a folder; a drive alone names no file.
+    case INPUT_WITHOUT_NAME: input = m_folder.substr(0, 2); break;
     case INPUT_TOO_LARGE:
         input = m_folder + "big.zip";
         ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(10000000, 3)));

@@ -191,3 +191,33 @@ TEST(FileNameRule, TheSystemCodePageOf932AcceptsJapaneseNames) {
 }
 
 }  // namespace
+
+// An entry's name as the relative path the installer writes: "/" between the parts, a
+// folder's ending in "/"; every part held to the rule, so that nothing lands outside the
+// destination.
+TEST(EntryPath, EveryPartIsAPlainNameBelowTheDestination) {
+    struct { const char* name; bool converts; const char* path; bool folder; FileNameProblem problem; } cases[] = {
+        {"Demo/platforms/qwindows.dll", true, "Demo\\platforms\\qwindows.dll", false, FILE_NAME_OK},
+        {"Demo/empty/", true, "Demo\\empty", true, FILE_NAME_OK},
+        {"readme.txt", true, "readme.txt", false, FILE_NAME_OK},
+        {"a/../../x", true, "a\\..\\..\\x", false, FILE_NAME_ONLY_DOTS},
+        {"./x", true, ".\\x", false, FILE_NAME_ONLY_DOTS},
+        {"/x", true, "\\x", false, FILE_NAME_EMPTY},
+        {"a//x", true, "a\\\\x", false, FILE_NAME_EMPTY},
+        {"/", true, "", true, FILE_NAME_EMPTY},
+        {"C:/x", true, "C:\\x", false, FILE_NAME_FOLDER_PART},
+        {"a/con/x", true, "a\\con\\x", false, FILE_NAME_DEVICE},
+        {"a\\x", false, "", false, FILE_NAME_EMPTY},
+    };
+    for (const auto& c : cases) {
+        String path;
+        bool folder = false;
+        EXPECT_EQ(c.converts, WindowsPathFromEntryName(c.name, path, folder)) << c.name;
+        if (!c.converts) continue;
+        EXPECT_TEXT_EQ(c.path, path) << c.name;
+        EXPECT_EQ(c.folder, folder) << c.name;
+        EXPECT_EQ(c.problem, CheckEntryPath(path)) << c.name;
+    }
+    EXPECT_EQ(FILE_NAME_OK, CheckEntryPath(String((std::string(129, 'a') + "\\" + std::string(129, 'b')).c_str())));
+    EXPECT_EQ(FILE_NAME_TOO_LONG, CheckEntryPath(String((std::string(130, 'a') + "\\" + std::string(129, 'b')).c_str())));
+}

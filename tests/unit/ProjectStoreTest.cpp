@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/ProjectStore.h"
+#include "package/InputTree.h"
 #include "tests/text/TestText.h"
 
 namespace {
@@ -140,6 +141,24 @@ TEST_F(ProjectStoreTest, FileKeysCountPastNinetyNine) {
     ASSERT_EQ(101, back.files.Count());
     EXPECT_STREQ("C:\\f101", Utf8(back.files[100]).c_str());
     EXPECT_NE(std::string::npos, FileText().find("add100=C:\\f100\r\nadd101=C:\\f101\r\n"));
+}
+
+// A folder is one line: its path ended by a backslash, or followed by "\*" for what it
+// holds. Both come back as written, beside a file line that keeps its old meaning.
+TEST_F(ProjectStoreTest, FolderLinesRoundTripAsWritten) {
+    Project record;
+    Fill(record, {"C:\\Work\\Demo\\", "C:\\Work\\Plugins\\*", "C:\\Work\\Demo.exe"});
+    ASSERT_TRUE(m_store.WriteProject("Tree", record));
+    EXPECT_NE(std::string::npos, FileText().find("add01=C:\\Work\\Demo\\\r\n"
+                                                 "add02=C:\\Work\\Plugins\\*\r\n"
+                                                 "add03=C:\\Work\\Demo.exe\r\n"));
+    Project back;
+    m_store.ReadProject("Tree", back);
+    ASSERT_EQ(3, back.files.Count());
+    for (int i = 0; i < 3; ++i) EXPECT_TEXT_EQ(record.files[i], back.files[i]);
+    EXPECT_EQ(INPUT_FOLDER, KindOfInputLine(back.files[0]));
+    EXPECT_EQ(INPUT_FOLDER_CONTENTS, KindOfInputLine(back.files[1]));
+    EXPECT_EQ(INPUT_FILE, KindOfInputLine(back.files[2]));
 }
 
 TEST_F(ProjectStoreTest, WinverRoundTripsAsSignedDecimal) {
