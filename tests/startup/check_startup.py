@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
-"""The runtime's own start-up against MinGW's.
+"""The runtime's own start-up (runtime/app/Startup.cpp) against MinGW's.
 
-The images with the own start-up, read with pefile, carry none of what that start-up
+run: the images with the own start-up, read with pefile, carry none of what that start-up
 does not handle (a TLS directory and its callbacks, .CRT initialiser tables) and keep
 ASLR, DEP and their relocations. Then the same probe program, linked once with each
 start-up, runs under Wine: both must log the same lines (static constructors before the
 run, the x87 control word, the command line, stack probes, worker threads using msvcrt,
 exit functions and static destructors after it) and end with the run's exit code.
 
-    check_startup.py WINE_RUN OWN_PROBE.exe MINGW_PROBE.exe WORK_DIR IMAGE.exe...
+link: a program with the own start-up links as the runtime does (optimised at the link,
+its C library calls made only by the optimised code), and fails to link, saying why, when
+it comes to need what that start-up does not handle (runtime/app/Startup.ld): data
+imported through pseudo-relocations, thread-local storage, .CRT initialisers.
+
+    check_startup.py run WINE_RUN OWN_PROBE.exe MINGW_PROBE.exe WORK_DIR IMAGE.exe...
+    check_startup.py link C++_COMPILER SOURCE_DIR WORK_DIR
 """
 import os
 import shutil
@@ -69,10 +75,9 @@ def run_probe(wine_run, probe, folder):
     return status, lines
 
 
-def main():
-    wine_run, own, mingw, work = sys.argv[1:5]
+def check_run(wine_run, own, mingw, work, *images):
     problems = []
-    for image in sys.argv[5:]:
+    for image in images:
         problems += image_problems(image)
 
     runs = {}
@@ -94,10 +99,78 @@ def main():
     if not arguments or ARGUMENTS[1] not in arguments[0] or ARGUMENTS[0] not in arguments[0]:
         problems.append("the command line did not arrive whole: %r" % arguments)
 
+    return problems, "both start-ups logged %d matching lines; images clean" % len(EXPECTED)
+
+
+PROGRAM = r"""
+#include <stdlib.h>
+#include <string.h>
+int RunApplication() {
+    char* text = (char*)malloc(64);
+    if (!text) return 1;
+    memset(text, 0, 64);
+    memcpy(text, "start-up", 9);
+    int length = (int)strlen(text);
+    free(text);
+    return length;
+}
+"""
+
+# name, the code that needs it, what the link must say
+FAULTS = [
+    ("pseudo-relocation", "extern char _iob[];\nchar* Fault(void) { return _iob + 40; }\n",
+     "pseudo-relocations"),
+    ("thread-local", "__thread int counter;\nint Fault(void) { return ++counter; }\n",
+     "thread-local storage"),
+    ("initialiser",
+     "static void Initialise(void) {}\n"
+     "__attribute__((section(\".CRT$XCU\"), used)) static void (*entry)(void) = Initialise;\n"
+     "int Fault(void) { return 0; }\n",
+     ".CRT initialisers"),
+]
+
+
+def link(compiler, source_dir, folder, fault):
+    startup = os.path.join(source_dir, "runtime", "app")
+    with open(os.path.join(folder, "program.cpp"), "w") as f:
+        f.write(PROGRAM)
+    inputs = [os.path.join(startup, "Startup.cpp"), os.path.join(folder, "program.cpp")]
+    if fault is not None:
+        with open(os.path.join(folder, "fault.c"), "w") as f:
+            f.write(fault)
+        inputs += ["-x", "c", os.path.join(folder, "fault.c"), "-x", "none",
+                   "-Wl,-u,_Fault"]
+    command = [compiler, "-I" + source_dir, "-Os", "-flto", "-flto-partition=none",
+               "-fno-exceptions", "-fno-rtti", "-fno-asynchronous-unwind-tables",
+               "-static", "-s", "-mwindows", "-Wl,--gc-sections", "-nostartfiles",
+               "-Wl,-e,_RuntimeStartup", os.path.join(startup, "Startup.ld")] + inputs + [
+               "-o", os.path.join(folder, "program.exe")]
+    done = subprocess.run(command, capture_output=True, text=True, timeout=300)
+    return done.returncode, done.stdout + done.stderr
+
+
+def check_link(compiler, source_dir, work):
+    problems = []
+    for name, fault, message in [("clean", None, None)] + FAULTS:
+        folder = os.path.join(work, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        status, output = link(compiler, source_dir, folder, fault)
+        if fault is None and status != 0:
+            problems.append("the clean program does not link:\n" + output)
+        if fault is not None and (status == 0 or message not in output):
+            problems.append("%s: the link %s:\n%s" % (
+                name, "succeeded" if status == 0 else "failed for another reason", output))
+    return problems, "clean program linked; %d faults refused" % len(FAULTS)
+
+
+def main():
+    check = {"run": check_run, "link": check_link}[sys.argv[1]]
+    problems, success = check(*sys.argv[2:])
     for problem in problems:
         print("FAIL:", problem)
     if not problems:
-        print("both start-ups logged %d matching lines; images clean" % len(EXPECTED))
+        print(success)
     return 1 if problems else 0
 
 
