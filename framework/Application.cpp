@@ -12,7 +12,7 @@ Application::~Application() {
     if (s_instance == this) s_instance = 0;
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int RunApplication() {
     // Before anything loads a DLL: a program started from a downloads folder must not
     // run a DLL that was put beside it.
     RestrictDllSearchToSystemFolder();
@@ -29,3 +29,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     return (int)msg.wParam;
 }
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunApplication(); }

@@ -25,3 +25,7 @@ private:
     static Application* s_instance;
     int m_exitCode;
 };
+
+// The program's run, all that WinMain does: InitInstance, then the message loop; returns
+// the exit code. A program with a start-up of its own calls it in place of WinMain.
+int RunApplication();
