@@ -40,6 +40,8 @@
 #define IDC_VERSION_81 1030
 #define IDC_VERSION_10 1031
 #define IDC_VERSION_11 1032
+// The project's compression: "LZMA", then "Deflate".
+#define IDC_COMPRESSION 1033
 
 // About box.
 #define IDC_ABOUT_VERSION 1007

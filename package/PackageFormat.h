@@ -24,6 +24,14 @@ enum {
     PACKAGE_FLAGS_DEFLATED = 0x0002,
 };
 
+// How a package compresses its shipped files (the record, "file.dat", is always deflated):
+// deflate (ZIP method 8) as packages always were, or LZMA, as .xz streams (method 95,
+// XzFormat.h), the smaller. Entries stored by their names stay stored either way.
+enum PackageCompression {
+    PACKAGE_DEFLATE,
+    PACKAGE_LZMA,
+};
+
 // True when the entry is stored rather than deflated: its extension (from the last ".")
 // is one of the archive formats that do not compress further.
 bool IsStoredEntryName(const String& name);

@@ -8,8 +8,10 @@ built, and the native command reads its name, texts, address and versions the sa
 """
 import glob
 import io
+import lzma
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import unittest
@@ -22,13 +24,24 @@ del sys.argv[1:6]
 PROJECT = "Three"
 
 
+def content(archive, package, info):
+    """An entry's bytes; zipfile knows no .xz entries (method 95), lzma decodes them."""
+    if info.compress_type != 95:
+        return archive.read(info)
+    name_length, extra_length = struct.unpack_from("<HH", package, info.header_offset + 26)
+    start = info.header_offset + 30 + name_length + extra_length
+    return lzma.decompress(package[start:start + info.compress_size], format=lzma.FORMAT_XZ)
+
+
 def package(path):
     pe = pefile.PE(path)
     for rtype in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         if str(rtype.name) == "IDR_EXE":
             data = rtype.directory.entries[0].directory.entries[0].data.struct
-            with zipfile.ZipFile(io.BytesIO(pe.get_data(data.OffsetToData, data.Size))) as z:
-                return [(i.filename, z.read(i)) for i in z.infolist()]
+            archive = pe.get_data(data.OffsetToData, data.Size)
+            with zipfile.ZipFile(io.BytesIO(archive)) as z:
+                return [(i.filename, i.compress_type, content(z, archive, i))
+                        for i in z.infolist()]
     raise AssertionError("no package in " + path)
 
 

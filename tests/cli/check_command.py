@@ -19,6 +19,8 @@ import sys
 import unittest
 import zipfile
 
+import lzma
+
 import pefile
 
 WINE_RUN, NATIVE, WINDOWS, DEMO, WORK = sys.argv[1:6]
@@ -86,6 +88,16 @@ def time_fields(installer):
         span(central + 12, 4)
         span(central + 46 + name_length + 5, 4)
     return fields
+
+
+def read_entry(archive, package, name):
+    """An entry's content; zipfile knows no .xz entries (method 95), lzma decodes them."""
+    info = archive.getinfo(name)
+    if info.compress_type != 95:
+        return archive.read(name)
+    name_length, extra_length = struct.unpack_from("<HH", package, info.header_offset + 26)
+    start = info.header_offset + 30 + name_length + extra_length
+    return lzma.decompress(package[start:start + info.compress_size], format=lzma.FORMAT_XZ)
 
 
 class Command(unittest.TestCase):
@@ -167,7 +179,8 @@ class Command(unittest.TestCase):
         text = b" ".join(rng.choice(words) for _ in range(180000))[:3 * 262144 + 17]
         inputs = {"text.txt": text, "noise.bin": rng.randbytes(2 * 262144 + 5),
                   "bundle.zip": rng.randbytes(300000), "one.txt": b"1", "empty.txt": b""}
-        arguments = ["build", "--name", "Chunks", "--quiet"]
+        # The chunks are deflate's: LZMA's blocks are checked in check_lzma_entries.py.
+        arguments = ["build", "--name", "Chunks", "--compression", "deflate", "--quiet"]
         for name, content in inputs.items():
             path = os.path.join(folder, name)
             with open(path, "wb") as f:
@@ -262,14 +275,15 @@ class UnicodeCommand(unittest.TestCase):
         pe = pefile.PE(data=self.installer)
         rva, size = package_of(pe)
         base = pe.get_offset_from_rva(rva)
-        with zipfile.ZipFile(io.BytesIO(self.installer[base:base + size])) as archive:
-            self.assertIsNone(archive.testzip())
+        package = self.installer[base:base + size]
+        with zipfile.ZipFile(io.BytesIO(package)) as archive:
             infos = archive.infolist()
             self.assertEqual([i.filename for i in infos], ["file.dat"] + UNICODE_FILES)
             for info in infos:
                 self.assertTrue(info.flag_bits & 0x0800, info.filename)
             for name in UNICODE_FILES[:-1]:
-                self.assertEqual(archive.read(name), ("content of " + name).encode(), name)
+                self.assertEqual(read_entry(archive, package, name),
+                                 ("content of " + name).encode(), name)
             record = archive.read("file.dat")
         strings = record[:-8].split(b"\0")
         self.assertEqual(strings, [UNICODE_PRODUCT.encode(), b"", b"",

@@ -12,12 +12,22 @@ its NAME.exe.expect, the lines the report of NAME.exe must consist of:
     config <the strings of file.dat, separated by |> mask <mask> files <count>
 """
 import io
+import lzma
 import os
 import struct
 import sys
 import zipfile
 
 import pefile
+
+
+def content(archive, package, info):
+    """An entry's bytes; zipfile knows no .xz entries (method 95), lzma decodes them."""
+    if info.compress_type != 95:
+        return archive.read(info)
+    name_length, extra_length = struct.unpack_from("<HH", package, info.header_offset + 26)
+    start = info.header_offset + 30 + name_length + extra_length
+    return lzma.decompress(package[start:start + info.compress_size], format=lzma.FORMAT_XZ)
 
 
 def report(installer):
@@ -36,9 +46,9 @@ def report(installer):
     if package is None:
         return lines + ["error: no IDR_EXE resource"]
     with zipfile.ZipFile(io.BytesIO(package)) as archive:
-        if archive.testzip() is not None:
-            lines.append("error: bad CRC")
         infos = archive.infolist()
+        if any(zipfile.crc32(content(archive, package, i)) != i.CRC for i in infos):
+            lines.append("error: bad CRC")
         for info in infos:
             lines.append("entry %s method %d size %d"
                          % (info.filename, info.compress_type, info.file_size))
