@@ -19,7 +19,7 @@ bool EntryStream::Open(const unsigned char* data, unsigned method, uint32_t comp
                        uint32_t uncompressedSize, uint32_t crc) {
     if (method == PACKAGE_METHOD_STORED && compressedSize != uncompressedSize) return false;
     if (method == PACKAGE_METHOD_XZ) {
-        m_xz = new XzDecoder;
+        m_xz = new XzDecoder(compressedSize);
         if (!m_xz) return false;
     } else if (method != PACKAGE_METHOD_STORED) {
         // Raw deflate, as ZIP stores it: no zlib header, no Adler-32.

@@ -22,11 +22,9 @@ bool NoCheckFlags(const unsigned char* flags) { return flags[0] == 0 && flags[1]
 
 }  // namespace
 
-XzDecoder::XzDecoder()
+XzDecoder::XzDecoder(uint32_t size)
     : m_state(STREAM_HEADER), m_headerWanted(XZ_STREAM_HEADER_SIZE), m_headerFilled(0),
-      m_allocated(false), m_blocks(0), m_recordsCrc(0), m_indexSize(0), m_indexCrc(0),
-      m_indexRecordsCrc(0), m_indexNumber(0), m_indexShift(0), m_indexNumbersLeft(0),
-      m_indexCounted(false), m_start(0), m_converted(0), m_filled(0) {
+      m_allocated(false), m_left(size), m_start(0), m_converted(0), m_filled(0) {
     Lzma2Dec_Construct(&m_lzma);
 }
 
@@ -42,7 +40,8 @@ XzDecoder::Status XzDecoder::Decode(const unsigned char* in, uint32_t length, ui
         if (m_state == DONE) return *used == length ? END : DAMAGED;
         if (m_state != BLOCK_DATA) {
             if (*used == length) return MORE;
-            if (!TakeByte(in[(*used)++])) return DAMAGED;
+            if (!m_left || !TakeByte(in[(*used)++])) return DAMAGED;
+            --m_left;
             continue;
         }
         if (m_start < m_converted) {
@@ -56,9 +55,7 @@ XzDecoder::Status XzDecoder::Decode(const unsigned char* in, uint32_t length, ui
             continue;
         }
         if (m_lzmaEnded) {
-            m_state = BLOCK_PADDING;
-            m_blockPadded = m_blockPacked;
-            if (m_blockPadded % 4 == 0) EndBlock();
+            m_state = m_blockPadded % 4 ? BLOCK_PADDING : BLOCK_START;
             continue;
         }
         // The converter's waiting bytes to the front, then more from LZMA2 behind them.
@@ -68,13 +65,14 @@ XzDecoder::Status XzDecoder::Decode(const unsigned char* in, uint32_t length, ui
         m_start = m_converted = 0;
         m_filled = waiting;
         SizeT produced = BUFFER_SIZE - m_filled, taken = length - *used;
+        if (taken > m_left) taken = m_left;
         ELzmaStatus status;
         if (Lzma2Dec_DecodeToBuf(&m_lzma, m_buffer + m_filled, &produced, in + *used, &taken,
                                  LZMA_FINISH_ANY, &status) != SZ_OK)
             return DAMAGED;
         *used += (uint32_t)taken;
-        m_blockPacked += (uint32_t)taken;
-        m_blockUnpacked += (uint32_t)produced;
+        m_left -= (uint32_t)taken;
+        m_blockPadded += (uint32_t)taken;
         m_filled += (uint32_t)produced;
         m_lzmaEnded = status == LZMA_STATUS_FINISHED_WITH_MARK;
         m_converted = m_x86 ? (uint32_t)x86_Convert(m_buffer, m_filled, m_ip, &m_x86State, 0)
@@ -104,11 +102,23 @@ bool XzDecoder::TakeByte(unsigned char byte) {
         m_header[m_headerFilled++] = byte;
         return m_headerFilled < m_headerWanted || TakeHeader();
     case BLOCK_PADDING:
-        if (byte) return false;
-        if (++m_blockPadded % 4 == 0) EndBlock();
-        return true;
+        if (++m_blockPadded % 4 == 0) m_state = BLOCK_START;
+        return byte == 0;
     case INDEX:
-        return IndexByte(byte);
+        // The index fills what the footer leaves: all but its last four bytes under its
+        // CRC-32, which they then hold.
+        if (m_left > XZ_STREAM_FOOTER_SIZE + 4) {
+            m_indexCrc = Crc(m_indexCrc, &byte, 1);
+            ++m_indexSize;
+            return true;
+        }
+        m_header[m_headerFilled++] = byte;
+        if (m_headerFilled < 4) return true;
+        m_headerFilled = 0;
+        m_indexSize += 4;
+        m_state = FOOTER;
+        m_headerWanted = XZ_STREAM_FOOTER_SIZE;
+        return m_indexSize % 4 == 0 && GetLittle32(m_header) == m_indexCrc;
     default:
         return false;
     }
@@ -152,62 +162,9 @@ bool XzDecoder::StartBlock() {
     Lzma2Dec_Init(&m_lzma);
     x86_Convert_Init(m_x86State);
     m_ip = 0;
-    m_blockPacked = size;
-    m_blockUnpacked = 0;
+    m_blockPadded = size;
     m_lzmaEnded = false;
     m_start = m_converted = m_filled = 0;
     m_state = BLOCK_DATA;
     return true;
-}
-
-void XzDecoder::EndBlock() {
-    AddRecordNumber(m_blockPacked);
-    AddRecordNumber(m_blockUnpacked);
-    ++m_blocks;
-    m_state = BLOCK_START;
-}
-
-// The index's records as the blocks decoded make them, in the index's variable-length
-// numbers, kept as their CRC-32: the index must hold the same bytes.
-void XzDecoder::AddRecordNumber(uint32_t value) {
-    unsigned char bytes[5];
-    unsigned n = 0;
-    for (; value >= 0x80; value >>= 7) bytes[n++] = (unsigned char)(value | 0x80);
-    bytes[n++] = (unsigned char)value;
-    m_recordsCrc = Crc(m_recordsCrc, bytes, n);
-}
-
-// The index after its indicator: the number of records, the records, zero padding to a
-// multiple of four bytes, its CRC-32.
-bool XzDecoder::IndexByte(unsigned char byte) {
-    bool numbers = !m_indexCounted || m_indexNumbersLeft;
-    if (numbers || m_indexSize % 4) {
-        if (!numbers && byte) return false;
-        m_indexCrc = Crc(m_indexCrc, &byte, 1);
-        ++m_indexSize;
-        if (!numbers) return true;
-        if (m_indexCounted) m_indexRecordsCrc = Crc(m_indexRecordsCrc, &byte, 1);
-        m_indexNumber |= (uint64_t)(byte & 0x7F) << m_indexShift;
-        if (byte & 0x80) {
-            m_indexShift += 7;
-            return m_indexShift < 63;
-        }
-        if (m_indexCounted) {
-            --m_indexNumbersLeft;
-        } else {
-            if (m_indexNumber != m_blocks) return false;
-            m_indexNumbersLeft = 2 * m_indexNumber;
-            m_indexCounted = true;
-        }
-        m_indexNumber = 0;
-        m_indexShift = 0;
-        return true;
-    }
-    m_header[m_headerFilled++] = byte;
-    if (m_headerFilled < 4) return true;
-    m_headerFilled = 0;
-    m_indexSize += 4;
-    m_state = FOOTER;
-    m_headerWanted = XZ_STREAM_FOOTER_SIZE;
-    return GetLittle32(m_header) == m_indexCrc && m_indexRecordsCrc == m_recordsCrc;
 }

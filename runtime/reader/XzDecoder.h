@@ -6,13 +6,15 @@
 
 // Decodes one .xz stream of the form the builder writes (package/XzFormat.h): blocks of
 // LZMA2, each after the x86 branch converter or not, without checks, then the index and
-// the footer, all of which are checked: their CRC-32s, and the index against the blocks
-// decoded. Input comes in pieces of any size, output goes out in pieces of any size.
+// the footer. Every header, the index and the footer are checked by their CRC-32s and
+// fields, and the stream must fill its `size` bytes exactly; the data itself is the
+// entry's CRC-32's to check. Input comes in pieces of any size, output goes out in pieces
+// of any size.
 class XzDecoder : private NonCopyable {
 public:
     enum Status { MORE, END, DAMAGED };
 
-    XzDecoder();
+    explicit XzDecoder(uint32_t size);
     ~XzDecoder();
 
     // Takes what it can of the `length` bytes at `in` (`used` says how many) and gives up to
@@ -32,12 +34,9 @@ private:
     bool TakeByte(unsigned char byte);
     bool TakeHeader();
     bool StartBlock();
-    void EndBlock();
-    bool IndexByte(unsigned char byte);
-    void AddRecordNumber(uint32_t value);
 
     State m_state;
-    unsigned char m_header[HEADER_MOST];   // the stream header, a block header or the footer
+    unsigned char m_header[HEADER_MOST];   // a header, the index's CRC-32 or the footer
     unsigned m_headerWanted;
     unsigned m_headerFilled;
 
@@ -46,21 +45,12 @@ private:
     bool m_x86;
     uint32_t m_x86State;
     uint32_t m_ip;                 // position in the block of the buffer's first byte
-    uint32_t m_blockPacked;        // header and LZMA2 bytes of the block so far
-    uint32_t m_blockPadded;        // the same with the padding read so far
-    uint32_t m_blockUnpacked;
+    uint32_t m_blockPadded;        // header, LZMA2 bytes and padding of the block so far
     bool m_lzmaEnded;
 
-    uint64_t m_blocks;
-    uint32_t m_recordsCrc;         // of the records the blocks make, as the index holds them
-    // The index, byte by byte.
-    uint32_t m_indexSize;
-    uint32_t m_indexCrc;
-    uint32_t m_indexRecordsCrc;
-    uint64_t m_indexNumber;        // the number being read
-    unsigned m_indexShift;
-    uint64_t m_indexNumbersLeft;   // record numbers still to come; the count comes first
-    bool m_indexCounted;
+    uint32_t m_left;               // bytes of the stream not yet taken
+    uint32_t m_indexSize;          // the index's bytes so far
+    uint32_t m_indexCrc;           // of all but its last four, its CRC-32
 
     // Decoded bytes: [m_start, m_converted) ready, [m_converted, m_filled) waiting for the
     // bytes that show how the converter takes them.
