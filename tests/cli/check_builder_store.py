@@ -8,10 +8,8 @@ built, and the native command reads its name, texts, address and versions the sa
 """
 import glob
 import io
-import lzma
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import unittest
@@ -19,18 +17,12 @@ import zipfile
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_entries import content  # noqa: E402
+
 WINE_RUN, NATIVE, WINDOWS, CREATED, WORK = sys.argv[1:6]
 del sys.argv[1:6]
 PROJECT = "Three"
-
-
-def content(archive, package, info):
-    """An entry's bytes; zipfile knows no .xz entries (method 95), lzma decodes them."""
-    if info.compress_type != 95:
-        return archive.read(info)
-    name_length, extra_length = struct.unpack_from("<HH", package, info.header_offset + 26)
-    start = info.header_offset + 30 + name_length + extra_length
-    return lzma.decompress(package[start:start + info.compress_size], format=lzma.FORMAT_XZ)
 
 
 def package(path):

@@ -19,9 +19,10 @@ import sys
 import unittest
 import zipfile
 
-import lzma
-
 import pefile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_entries import content  # noqa: E402
 
 WINE_RUN, NATIVE, WINDOWS, DEMO, WORK = sys.argv[1:6]
 del sys.argv[1:6]
@@ -88,16 +89,6 @@ def time_fields(installer):
         span(central + 12, 4)
         span(central + 46 + name_length + 5, 4)
     return fields
-
-
-def read_entry(archive, package, name):
-    """An entry's content; zipfile knows no .xz entries (method 95), lzma decodes them."""
-    info = archive.getinfo(name)
-    if info.compress_type != 95:
-        return archive.read(name)
-    name_length, extra_length = struct.unpack_from("<HH", package, info.header_offset + 26)
-    start = info.header_offset + 30 + name_length + extra_length
-    return lzma.decompress(package[start:start + info.compress_size], format=lzma.FORMAT_XZ)
 
 
 class Command(unittest.TestCase):
@@ -282,7 +273,7 @@ class UnicodeCommand(unittest.TestCase):
             for info in infos:
                 self.assertTrue(info.flag_bits & 0x0800, info.filename)
             for name in UNICODE_FILES[:-1]:
-                self.assertEqual(read_entry(archive, package, name),
+                self.assertEqual(content(archive, package, archive.getinfo(name)),
                                  ("content of " + name).encode(), name)
             record = archive.read("file.dat")
         strings = record[:-8].split(b"\0")

@@ -12,7 +12,6 @@ its NAME.exe.expect, the lines the report of NAME.exe must consist of:
     config <the strings of file.dat, separated by |> mask <mask> files <count>
 """
 import io
-import lzma
 import os
 import struct
 import sys
@@ -20,14 +19,8 @@ import zipfile
 
 import pefile
 
-
-def content(archive, package, info):
-    """An entry's bytes; zipfile knows no .xz entries (method 95), lzma decodes them."""
-    if info.compress_type != 95:
-        return archive.read(info)
-    name_length, extra_length = struct.unpack_from("<HH", package, info.header_offset + 26)
-    start = info.header_offset + 30 + name_length + extra_length
-    return lzma.decompress(package[start:start + info.compress_size], format=lzma.FORMAT_XZ)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_entries import content  # noqa: E402
 
 
 def report(installer):

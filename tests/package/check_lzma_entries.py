@@ -25,6 +25,9 @@ import zlib
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_entries import raw_data  # noqa: E402
+
 TARNWICK, WORK = sys.argv[1:3]
 del sys.argv[1:3]
 
@@ -45,13 +48,6 @@ def package_of(installer):
             data = kind.directory.entries[0].directory.entries[0].data.struct
             return pe.get_data(data.OffsetToData, data.Size)
     raise AssertionError("no package in " + installer)
-
-
-def raw_data(package, info):
-    name_length, extra_length = struct.unpack("<HH", package[info.header_offset + 26:
-                                                             info.header_offset + 30])
-    start = info.header_offset + 30 + name_length + extra_length
-    return package[start:start + info.compress_size]
 
 
 def build(inputs, output, *options):
