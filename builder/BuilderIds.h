@@ -42,6 +42,8 @@
 #define IDC_VERSION_10 1031
 #define IDC_VERSION_11 1032
 #define IDC_ADD_FOLDER 1033
+// The project's compression: "LZMA", then "Deflate".
+#define IDC_COMPRESSION 1034
 
 // About box.
 #define IDC_ABOUT_VERSION 1007

@@ -27,6 +27,9 @@ const CreateSetupDialog::VersionBox CreateSetupDialog::kVersionBoxes[VERSION_BOX
     {IDC_VERSION_11, &CreateSetupDialog::m_check11, OS_BIT_11},
 };
 
+// The compression box's entries.
+enum { kLzmaEntry, kDeflateEntry };
+
 CreateSetupDialog::CreateSetupDialog(HWND parent)
     : Dialog(IDD, parent),
       m_icon(::LoadIconW(GetResourceModule(), MAKEINTRESOURCEW(IDI_BUILDER))) {}
@@ -44,6 +47,7 @@ void CreateSetupDialog::DoDataExchange(DataExchange& dx) {
     dx.Control(IDC_LICENSE, m_licenseEdit);
     for (int i = 0; i < VERSION_BOX_COUNT; ++i)
         dx.Control(kVersionBoxes[i].id, this->*kVersionBoxes[i].box);
+    dx.Control(IDC_COMPRESSION, m_compressionBox);
 }
 
 bool CreateSetupDialog::OnCommand(int id, int code, HWND control) {
@@ -84,9 +88,13 @@ bool CreateSetupDialog::OnInitDialog() {
     Send(WM_SETICON, ICON_BIG, (LPARAM)m_icon);
     Send(WM_SETICON, ICON_SMALL, (LPARAM)m_icon);
 
+    m_compressionBox.AddString("LZMA");      // the smallest installer
+    m_compressionBox.AddString("Deflate");   // the fastest build
+
     m_storePath = ProjectStore::PathBesideExecutable();
     ProjectStore store = Store();
     String last = store.ReadLastProject();
+    SetCompression(PACKAGE_LZMA);   // a new project's
     if (!last.IsEmpty()) LoadProject(last);
     else m_projectBox.SetText("Project");
 
@@ -125,6 +133,14 @@ int CreateSetupDialog::GetTargetOsMask() const {
 void CreateSetupDialog::SetTargetOsMask(int mask) {
     for (int i = 0; i < VERSION_BOX_COUNT; ++i)
         (this->*kVersionBoxes[i].box).SetCheck((mask & kVersionBoxes[i].bit) != 0);
+}
+
+PackageCompression CreateSetupDialog::GetCompression() const {
+    return m_compressionBox.GetCurSel() == kDeflateEntry ? PACKAGE_DEFLATE : PACKAGE_LZMA;
+}
+
+void CreateSetupDialog::SetCompression(PackageCompression compression) {
+    m_compressionBox.SetCurSel(compression == PACKAGE_DEFLATE ? kDeflateEntry : kLzmaEntry);
 }
 
 bool CreateSetupDialog::CheckProjectToStore(const String& name) const {

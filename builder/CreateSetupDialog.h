@@ -45,6 +45,9 @@ private:
     // The mask the version boxes give, and the boxes set from a mask.
     int GetTargetOsMask() const;
     void SetTargetOsMask(int mask);
+    // The compression box's choice, and the box set to one.
+    PackageCompression GetCompression() const;
+    void SetCompression(PackageCompression compression);
     // False, after telling the author, when there is no project to store: an empty file
     // list, or a name the store cannot keep apart (empty, or its own section's name).
     bool CheckProjectToStore(const String& name) const;
@@ -82,6 +85,7 @@ private:
     Button m_check81;
     Button m_check10;
     Button m_check11;
+    ComboBox m_compressionBox;
 
     struct VersionBox {
         int id;

@@ -28,6 +28,7 @@ void CreateSetupDialog::LoadProject(const String& name) {
     m_urlEdit.SetText(project.webUrl);
     m_licenseEdit.SetText(project.licensePath);
     m_infoEdit.SetText(project.infoPath);
+    SetCompression(project.compression);
 }
 
 void CreateSetupDialog::UpdateFileListExtent() {
@@ -60,6 +61,7 @@ void CreateSetupDialog::GatherProject(const String& outputPath, Project& project
     project.infoPath = m_infoEdit.GetText();
     project.targetOsMask = GetTargetOsMask();
     project.outputPath = outputPath;
+    project.compression = GetCompression();
 }
 
 void CreateSetupDialog::OnSaveProject() {

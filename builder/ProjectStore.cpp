@@ -43,6 +43,10 @@ void ProjectStore::ReadProject(const String& name, Project& project) const {
     project.webUrl = ReadProfileString(m_path, section, kUrlKey, kDefaultUrl, kTextSize);
     project.licensePath = ReadProfileString(m_path, section, kLicenseKey, "", kTextSize);
     project.infoPath = ReadProfileString(m_path, section, kInfoKey, "", kTextSize);
+    String compression = ReadProfileString(m_path, section, kCompressionKey, "", kTextSize);
+    if (compression.EqualsNoCase(kLzmaValue)) project.compression = PACKAGE_LZMA;
+    else if (!compression.IsEmpty() || HasProject(name)) project.compression = PACKAGE_DEFLATE;
+    else project.compression = PACKAGE_LZMA;
 }
 
 bool ProjectStore::HasProject(const String& name) const {

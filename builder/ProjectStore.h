@@ -31,7 +31,7 @@ public:
     void ListProjects(StringList& names) const;
 
     // Fills the project, named `name`, from its section; missing keys give their defaults
-    // (a missing section reads as defaults only).
+    // (a missing section reads as defaults only: a new project, compressed with LZMA).
     void ReadProject(const String& name, Project& project) const;
     // Removes the section and writes it anew, so the project moves to the end of the file.
     bool WriteProject(const String& name, const Project& project) const;

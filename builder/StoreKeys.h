@@ -15,6 +15,10 @@ const char kLicenseKey[] = "agreement";
 const char kInfoKey[] = "info";
 const char kTargetOsKey[] = "winver";
 const char kOutputKey[] = "out";
+// "lzma" for LZMA, written after "out"; any other value, or none, means deflate: a project
+// stored before the setting existed keeps deflate. A project not stored yet gets LZMA.
+const char kCompressionKey[] = "compression";
+const char kLzmaValue[] = "lzma";
 const char kDefaultUrl[] = "< web site URL >";
 
 }  // namespace store

@@ -84,6 +84,7 @@ void ApplyOptions(const CommandOptions& options, Project& project) {
     if (options.webUrl.given) project.webUrl = options.webUrl.value;
     if (options.windowsGiven) project.targetOsMask = options.windows;
     if (options.output.given) project.outputPath = options.output.value;
+    if (options.compressionGiven) project.compression = options.compression;
 }
 
 // SOURCE_DATE_EPOCH as the reproducible-builds convention gives it: decimal seconds.
@@ -168,6 +169,7 @@ int RunCommand(int argc, const char* const* argv, const char* sourceDateEpoch, C
     } else {
         if (!options.name.given) return Usage(console, "--name is needed without --store");
         project.targetOsMask = AllBoxes();
+        project.compression = PACKAGE_LZMA;
     }
     ApplyOptions(options, project);
     // The builder's own checks, in its order.

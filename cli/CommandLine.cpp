@@ -27,6 +27,9 @@ const char* UsageText() {
         "                       Windows 10)\n"
         "                       (default: all of them)\n"
         "  --output FILE        the installer to write (required)\n"
+        "  --compression lzma|deflate\n"
+        "                       lzma: the smallest installer; deflate: the fastest build\n"
+        "                       (default: lzma, or the project file's setting)\n"
         "  --store FILE --project NAME\n"
         "                       take the project from a section of a project file; paths\n"
         "                       in it are relative to its folder, and options given beside\n"
@@ -85,7 +88,7 @@ const Option kOptions[] = {
     {"--info", VALUE},   {"--web-caption", VALUE}, {"--web-url", VALUE},
     {"--windows", VALUE}, {"--output", VALUE},     {"--store", VALUE},
     {"--project", VALUE}, {"--quiet", FLAG},       {"--help", FLAG},
-    {"--version", FLAG},  {"--jobs", VALUE},
+    {"--version", FLAG},  {"--jobs", VALUE},       {"--compression", VALUE},
 };
 
 const Option* FindOption(const String& name) {
@@ -118,6 +121,14 @@ bool Apply(const String& name, const String& value, CommandOptions& options, Str
             return false;
         }
         options.jobs = (unsigned)jobs;
+    } else if (name == "--compression") {
+        if (value == "lzma") options.compression = PACKAGE_LZMA;
+        else if (value == "deflate") options.compression = PACKAGE_DEFLATE;
+        else {
+            error = "option '--compression' needs lzma or deflate, not '" + value + "'";
+            return false;
+        }
+        options.compressionGiven = true;
     } else if (name == "--windows") {
         if (!ParseWindowsList(value, options.windows)) {
             error = "unknown Windows versions '" + value + "' in --windows (give labels of "

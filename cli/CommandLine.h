@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/String.h"
 #include "framework/StringList.h"
+#include "package/PackageFormat.h"
 
 // A value that an option may or may not have given.
 struct GivenText {
@@ -14,7 +15,8 @@ struct GivenText {
 // the options given beside it overriding its values.
 struct CommandOptions {
     CommandOptions() : help(false), version(false), quiet(false), filesGiven(false),
-                       windowsGiven(false), windows(0), jobs(0) {}
+                       windowsGiven(false), windows(0), compressionGiven(false),
+                       compression(PACKAGE_LZMA), jobs(0) {}
 
     bool help, version, quiet;
     String storePath, projectName;   // --store, --project
@@ -23,6 +25,8 @@ struct CommandOptions {
     StringList files;
     bool windowsGiven;
     int windows;
+    bool compressionGiven;
+    PackageCompression compression;   // --compression
     unsigned jobs;   // --jobs; 0: one per processor
 
 private:

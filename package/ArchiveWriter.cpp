@@ -12,6 +12,7 @@
 #include "PackageFormat.h"
 #include "PackageText.h"
 #include "Workers.h"
+#include "XzBlock.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ enum {
     ATTRIBUTE_READONLY = 0x01,
     ATTRIBUTE_DIRECTORY = 0x10,
     KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20,
+};
+
+// Where the fields that an .xz entry's method needs lie in the headers, as ZIP defines them.
+enum {
+    kLocalMethod = 8,
+    kCentralHeaderSize = 46,
+    kCentralMethod = 10,
+    kCentralNameLength = 28,
+    kCentralExtraLength = 30,
+    kCentralCommentLength = 32,
+    kCentralLocalOffset = 42,
+    kEndRecordSize = 22,
+    kEndEntryCount = 10,
+    kEndCentralOffset = 16,
 };
 
 uint32_t ExternalAttributes(unsigned windows) {
@@ -171,7 +186,8 @@ public:
     bool BeginEntry(int entry, bool text) {
         m_result = m_writer->Refusal(m_inputs[entry].name);
         if (m_result == ARCHIVE_OK)
-            m_result = m_writer->BeginEntry(m_inputs[entry].name, m_infos[entry], true, text);
+            m_result = m_writer->BeginEntry(m_inputs[entry].name, m_infos[entry], true, text,
+                                            m_writer->m_compression == PACKAGE_LZMA);
         m_entry = m_result == ARCHIVE_OK ? entry : -1;
         return m_result == ARCHIVE_OK;
     }
@@ -245,12 +261,21 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
             uint64_t size = 0;
             bool readable = refused || folder
                 || (files[i].Open(inputs[i].path, input) && files[i].Size(&size));
+            entries[i].stored = IsStoredEntryName(inputs[i].name);
+            entries[i].xz = m_compression == PACKAGE_LZMA;
+            entries[i].x86 = false;
+            if (readable && !refused && entries[i].xz && !entries[i].stored) {
+                // Programs get the branch converter: known by their first bytes.
+                unsigned char start[X86_PROGRAM_PROBE_SIZE];
+                uint32_t probe = size < sizeof start ? (uint32_t)size : (uint32_t)sizeof start;
+                readable = files[i].ReadAt(0, start, probe);
+                entries[i].x86 = readable && IsX86Program(start, probe);
+            }
             files[i].Close();
             if (folder && !refused) FolderEntryInfo(&infos[i]);
             else if (readable && !refused) FileEntryInfo(input, &infos[i]);
             entries[i].readable = readable;
             entries[i].size = size;
-            entries[i].stored = IsStoredEntryName(inputs[i].name);
             if (sizes) sizes[i] = size;
             total += size;
         }
@@ -274,6 +299,7 @@ ArchiveResult ArchiveWriter::Finish(const unsigned char** bytes, unsigned* lengt
     int status = zipClose(m_zip, 0);
     m_zip = 0;
     if (status != ZIP_OK) return Failure();
+    MarkXzEntries();
     *bytes = m_area.bytes;
     *length = m_area.length;
     return ARCHIVE_OK;
@@ -294,7 +320,7 @@ ArchiveResult ArchiveWriter::Refusal(const String& name) const {
 }
 
 ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& info, bool raw,
-                                        bool text) {
+                                        bool text, bool xz) {
     // Info-ZIP's extended timestamp: the local header carries all three times, the central
     // directory the modification time; the flag byte 7 says all three were recorded.
     unsigned char localExtra[17] = {'U', 'T', 13, 0, 7};
@@ -314,16 +340,39 @@ ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& inf
     // minizip derives the flags from the level: 8 gives 0x0002, and a stored entry, given
     // level 0, gets none.
     bool stored = IsStoredEntryName(name);
+    // minizip knows no method but stored and deflate: an .xz entry is begun as a stored
+    // one, whose fields it is in all else, and its method set in the bytes afterwards.
+    xz = xz && !stored;
+    unsigned localHeader = m_area.position;
     int length = EncodePackageText(name.c_str(), name.Length(), m_utf8, 0, 0);
     char encoded[260 * 3 + 1];
     if (length < 0 || length >= (int)sizeof(encoded)) return Failure();
     EncodePackageText(name.c_str(), name.Length(), m_utf8, encoded, length);
     encoded[length] = 0;
     int status = zipOpenNewFileInZip4(m_zip, encoded, &fields, localExtra, sizeof(localExtra),
-        centralExtra, sizeof(centralExtra), 0, stored ? 0 : Z_DEFLATED,
-        stored ? 0 : PACKAGE_COMPRESSION_LEVEL, raw, -MAX_WBITS, DEF_MEM_LEVEL,
+        centralExtra, sizeof(centralExtra), 0, stored || xz ? 0 : Z_DEFLATED,
+        stored || xz ? 0 : PACKAGE_COMPRESSION_LEVEL, raw, -MAX_WBITS, DEF_MEM_LEVEL,
         Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, m_utf8 ? ZIP_FLAG_UTF8 : 0);
-    return status == ZIP_OK ? ARCHIVE_OK : Failure();
+    if (status != ZIP_OK) return Failure();
+    // The local header has just been written where the area stood.
+    if (xz) PutLittle16(m_area.bytes + localHeader + kLocalMethod, PACKAGE_METHOD_XZ);
+    return ARCHIVE_OK;
+}
+
+// The central directory ends the area before the end record; each central header takes
+// the method its local header has.
+void ArchiveWriter::MarkXzEntries() {
+    const unsigned char* end = m_area.bytes + m_area.length - kEndRecordSize;
+    unsigned count = GetLittle16(end + kEndEntryCount);
+    unsigned char* central = m_area.bytes + GetLittle32(end + kEndCentralOffset);
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned char* local = m_area.bytes + GetLittle32(central + kCentralLocalOffset);
+        if (GetLittle16(local + kLocalMethod) == PACKAGE_METHOD_XZ)
+            PutLittle16(central + kCentralMethod, PACKAGE_METHOD_XZ);
+        central += kCentralHeaderSize + GetLittle16(central + kCentralNameLength)
+                 + GetLittle16(central + kCentralExtraLength)
+                 + GetLittle16(central + kCentralCommentLength);
+    }
 }
 
 ArchiveResult ArchiveWriter::Write(const void* bytes, unsigned length) {

@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include "framework/String.h"
+#include "PackageFormat.h"
 
 struct InputFileInfo;
 
@@ -60,6 +61,8 @@ public:
     // Names in UTF-8 with bit 11 on every entry added from now on; without it, names
     // must be ASCII (PackageText.h).
     void SetUtf8Names(bool utf8) { m_utf8 = utf8; }
+    // How AddFromFiles compresses the files it adds from now on; deflate unless set.
+    void SetCompression(PackageCompression compression) { m_compression = compression; }
 
     // Append one entry. After a failed write every later addition fails too, since the
     // entry it broke off leaves the archive damaged. *size, when given, receives the
@@ -90,7 +93,7 @@ private:
 
     ArchiveWriter()
         : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false),
-          m_latest(0), m_utf8(false) {}
+          m_latest(0), m_utf8(false), m_compression(PACKAGE_DEFLATE) {}
     ~ArchiveWriter() {}
     ArchiveWriter(const ArchiveWriter&);
     ArchiveWriter& operator=(const ArchiveWriter&);
@@ -101,8 +104,12 @@ private:
     // The fields of a file's entry, from what the input file reported.
     void FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const;
     void FolderEntryInfo(EntryInfo* info) const;
-    // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
-    ArchiveResult BeginEntry(const String& name, const EntryInfo& info, bool raw, bool text);
+    // A raw entry's data comes compressed already; `text` is deflate's verdict on it, and
+    // `xz` says that it is an .xz stream.
+    ArchiveResult BeginEntry(const String& name, const EntryInfo& info, bool raw, bool text,
+                             bool xz = false);
+    // The method of every .xz entry in its central header, once the directory is written.
+    void MarkXzEntries();
     ArchiveResult Write(const void* bytes, unsigned length);
     ArchiveResult EndEntry();
     ArchiveResult EndRawEntry(uint32_t crc, uint32_t size);
@@ -116,4 +123,5 @@ private:
     bool m_clamped;
     uint32_t m_latest;
     bool m_utf8;
+    PackageCompression m_compression;
 };

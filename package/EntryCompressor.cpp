@@ -4,12 +4,19 @@
 #include <zlib.h>
 #include <new>
 
+#include "ByteBuffer.h"
 #include "DeflateChunk.h"
 #include "Workers.h"
+#include "XzBlock.h"
 
 bool CompressedEntrySink::PieceDone(uint32_t) { return true; }
 
 namespace {
+
+// An .xz entry goes in blocks, which carry no dictionary from before them.
+uint32_t ChunkSize(const CompressionEntry& entry) {
+    return entry.xz && !entry.stored ? (uint32_t)XZ_BLOCK_SIZE : (uint32_t)DEFLATE_CHUNK_SIZE;
+}
 
 // One chunk of one entry.
 struct Job {
@@ -28,6 +35,8 @@ struct Outcome {
     unsigned char* deflated;   // unused for a stored entry, whose chunk goes out as read
     uint32_t deflatedLength;
     bool text;
+    ByteBuffer* block;         // the block of an .xz entry, instead of the two above
+    uint32_t unpaddedSize;     // the block's, as its stream's index records it
 };
 
 // Blocks of DEFLATE_BLOCK_SIZE bytes, kept for the next chunk when one is done with them:
@@ -99,6 +108,7 @@ private:
     void RunJob(size_t job, ChunkDeflater* deflater);
     void WaitFor(size_t job);
     CompressionResult Deliver(size_t job);
+    CompressionResult DeliverBlock(const Job& job, const Outcome& out);
     void Release(size_t job);
 
     const CompressionEntry* m_entries;
@@ -110,6 +120,7 @@ private:
     Coordination* m_shared;   // 0 when everything runs on the calling thread
     BlockPool m_blocks;
     uint32_t m_entryCrc;      // of the entry being handed on
+    XzIndex m_index;          // of the .xz entry being handed on
 };
 
 Compression::~Compression() {
@@ -123,7 +134,7 @@ bool Compression::Plan(int count) {
     size_t jobs = 0;
     for (int e = 0; e < count; ++e) {
         uint64_t size = m_entries[e].readable ? m_entries[e].size : 0;
-        jobs += size == 0 ? 1 : (size_t)((size - 1) / DEFLATE_CHUNK_SIZE + 1);
+        jobs += size == 0 ? 1 : (size_t)((size - 1) / ChunkSize(m_entries[e]) + 1);
     }
     m_jobs = (Job*)malloc((jobs + 1) * sizeof(Job));
     m_outcomes = (Outcome*)calloc(jobs + 1, sizeof(Outcome));
@@ -132,13 +143,15 @@ bool Compression::Plan(int count) {
     Job* job = m_jobs;
     for (int e = 0; e < count; ++e) {
         uint64_t size = m_entries[e].readable ? m_entries[e].size : 0;
+        uint32_t chunk = ChunkSize(m_entries[e]);
+        bool primed = !m_entries[e].stored && !m_entries[e].xz;
         uint64_t offset = 0;
         do {
             uint64_t rest = size - offset;
             job->entry = e;
             job->offset = offset;
-            job->length = rest < DEFLATE_CHUNK_SIZE ? (uint32_t)rest : (uint32_t)DEFLATE_CHUNK_SIZE;
-            job->dictionary = m_entries[e].stored ? 0
+            job->length = rest < chunk ? (uint32_t)rest : chunk;
+            job->dictionary = !primed ? 0
                             : offset < DEFLATE_WINDOW ? (uint32_t)offset : (uint32_t)DEFLATE_WINDOW;
             job->first = offset == 0;
             offset += job->length;
@@ -229,6 +242,18 @@ void Compression::RunJob(size_t index, ChunkDeflater* deflater) {
         out.result = COMPRESSION_CANNOT_READ;
         return;
     }
+    if (entry.xz && !entry.stored) {
+        bool unreadable = false;
+        out.block = new (std::nothrow) ByteBuffer;
+        if (job.length && (!out.block
+                           || !EncodeXzBlock(m_source, job.entry, job.offset, job.length,
+                                             entry.x86, *out.block, &out.unpaddedSize,
+                                             &out.crc, &unreadable)))
+            out.result = unreadable ? COMPRESSION_CANNOT_READ : COMPRESSION_NO_MEMORY;
+        else if (!out.block)
+            out.result = COMPRESSION_NO_MEMORY;
+        return;
+    }
     out.input = m_blocks.Take();
     if (!entry.stored) out.deflated = m_blocks.Take();
     if (!out.input || (!entry.stored && !out.deflated)) {
@@ -260,6 +285,7 @@ CompressionResult Compression::Deliver(size_t index) {
     if (out.result != COMPRESSION_OK) return out.result;
     if (job.first && !m_sink->BeginEntry(job.entry, !entry.stored && out.text))
         return COMPRESSION_STOPPED;
+    if (entry.xz && !entry.stored) return DeliverBlock(job, out);
     const unsigned char* bytes = entry.stored ? out.input : out.deflated;
     uint32_t length = entry.stored ? job.length : out.deflatedLength;
     if (length && !m_sink->WriteEntry(bytes, length)) return COMPRESSION_STOPPED;
@@ -269,8 +295,36 @@ CompressionResult Compression::Deliver(size_t index) {
     return COMPRESSION_OK;
 }
 
+// An .xz entry: the stream header before its first block, the index and the footer after
+// its last.
+CompressionResult Compression::DeliverBlock(const Job& job, const Outcome& out) {
+    if (job.first) {
+        unsigned char header[XZ_STREAM_HEADER_SIZE];
+        XzStreamHeader(header);
+        m_index.Clear();
+        if (!m_sink->WriteEntry(header, sizeof header)) return COMPRESSION_STOPPED;
+    }
+    if (job.length) {
+        if (!m_sink->WriteEntry(out.block->Data(), (uint32_t)out.block->Size()))
+            return COMPRESSION_STOPPED;
+        if (!m_index.AddBlock(out.unpaddedSize, job.length)) return COMPRESSION_NO_MEMORY;
+        m_entryCrc = job.first ? out.crc : (uint32_t)crc32_combine(m_entryCrc, out.crc, job.length);
+        if (!m_sink->PieceDone(job.length)) return COMPRESSION_STOPPED;
+    } else {
+        m_entryCrc = 0;
+    }
+    if (!job.last) return COMPRESSION_OK;
+    ByteBuffer end;
+    if (!m_index.Finish(end)) return COMPRESSION_NO_MEMORY;
+    if (!m_sink->WriteEntry(end.Data(), (uint32_t)end.Size())) return COMPRESSION_STOPPED;
+    return m_sink->EndEntry(m_entryCrc, m_entries[job.entry].size) ? COMPRESSION_OK
+                                                                  : COMPRESSION_STOPPED;
+}
+
 void Compression::Release(size_t index) {
     Outcome& out = m_outcomes[index];
+    delete out.block;
+    out.block = 0;
     m_blocks.Give(out.input);
     m_blocks.Give(out.deflated);
     out.input = 0;

@@ -2,7 +2,8 @@
 #include <stdint.h>
 
 // Compresses a package's entries on worker threads and hands them on in entry order.
-// Every entry is cut into chunks (DeflateChunk.h); workers take the chunks in order, and
+// Every entry is cut into chunks (DeflateChunk.h), or for the LZMA method into the blocks of
+// its .xz stream (XzFormat.h); workers take the chunks in order, and
 // the calling thread passes each finished one to the sink as soon as all before it have
 // gone, so the first failure in entry order stops the work, and no more than a few chunks
 // per worker are held at any time. The bytes handed on are the same for any number of
@@ -15,6 +16,8 @@ struct CompressionEntry {
     uint64_t size;
     bool stored;     // copied unchanged instead of deflated
     bool readable;   // false: the entry fails as unreadable when its turn comes
+    bool xz;         // an .xz stream (ZIP method 95) instead of deflate, unless stored
+    bool x86;        // with the x86 branch converter before LZMA2
 };
 
 // Where the entries' bytes come from. Read is called from several workers at once.

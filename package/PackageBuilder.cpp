@@ -89,6 +89,7 @@ void PackageBuilder::SetProject(const Project& project) {
     LoadInfoText(project.infoPath);
     SetTargetOsMask(project.targetOsMask);
     SetOutputPath(project.outputPath);
+    SetCompression(project.compression);
 }
 
 void PackageBuilder::SetFixedTime(uint32_t time, bool clampInputTimes) {
@@ -107,6 +108,7 @@ BuildResult PackageBuilder::Build() {
     }
     if (m_fixedTime) m_archive->SetMemoryEntryTime(m_time);
     if (m_fixedTime && m_clampInputTimes) m_archive->ClampTimes(m_time);
+    m_archive->SetCompression(m_project.compression);
     bool built = AddConfigEntry(result) && AddInputFiles(result) && OpenOutputFile(result)
               && ComposeInstaller(result) && WriteInstaller(result);
     CloseArchive();

@@ -80,6 +80,8 @@ public:
     void LoadInfoText(String path);
     void SetTargetOsMask(int mask);
     void SetOutputPath(String path);
+    // How the shipped files are compressed; deflate unless set.
+    void SetCompression(PackageCompression compression) { m_project.compression = compression; }
     // All of the above from one project, in that order.
     void SetProject(const Project& project);
 

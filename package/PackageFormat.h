@@ -24,6 +24,14 @@ enum {
     PACKAGE_FLAGS_DEFLATED = 0x0002,
 };
 
+// How a package compresses its shipped files (the record, "file.dat", is always deflated):
+// deflate (ZIP method 8) as packages always were, or LZMA, as .xz streams (method 95,
+// XzFormat.h), the smaller. Entries stored by their names stay stored either way.
+enum PackageCompression {
+    PACKAGE_DEFLATE,
+    PACKAGE_LZMA,
+};
+
 // An empty folder's entry: its name ends in "/", and it holds no data.
 bool IsFolderEntryName(const String& name);
 

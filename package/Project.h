@@ -1,12 +1,14 @@
 #pragma once
 #include "framework/String.h"
 #include "framework/StringList.h"
+#include "PackageFormat.h"
 
 // One project, the same shape from the store through the builder dialog and the command
 // line to the package builder: what the author chose, with the paths of the texts rather
 // than the texts themselves.
 struct Project {
-    Project() : targetOsMask(0) {}
+    // Deflate: what a project meant before it could choose.
+    Project() : targetOsMask(0), compression(PACKAGE_DEFLATE) {}
 
     String name;
     StringList files;
@@ -16,6 +18,7 @@ struct Project {
     String infoPath;
     int targetOsMask;
     String outputPath;
+    PackageCompression compression;
 
 private:
     Project(const Project&);

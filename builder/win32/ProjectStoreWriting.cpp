@@ -93,6 +93,10 @@ bool ProjectStore::WriteProject(const String& name, const Project& project) cons
     written &= WriteString(section, kInfoKey, project.infoPath);
     written &= WriteString(section, kTargetOsKey, String::Format("%d", project.targetOsMask));
     written &= WriteString(section, kOutputKey, project.outputPath);
+    // Deflate is what a section without the key means: such a project is written as an
+    // older builder wrote it.
+    if (project.compression == PACKAGE_LZMA)
+        written &= WriteString(section, kCompressionKey, kLzmaValue);
     return written;
 }
 

@@ -17,6 +17,9 @@ import zipfile
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_entries import content  # noqa: E402
+
 WINE_RUN, NATIVE, WINDOWS, CREATED, WORK = sys.argv[1:6]
 del sys.argv[1:6]
 PROJECT = "Three"
@@ -27,8 +30,10 @@ def package(path):
     for rtype in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         if str(rtype.name) == "IDR_EXE":
             data = rtype.directory.entries[0].directory.entries[0].data.struct
-            with zipfile.ZipFile(io.BytesIO(pe.get_data(data.OffsetToData, data.Size))) as z:
-                return [(i.filename, z.read(i)) for i in z.infolist()]
+            archive = pe.get_data(data.OffsetToData, data.Size)
+            with zipfile.ZipFile(io.BytesIO(archive)) as z:
+                return [(i.filename, i.compress_type, content(z, archive, i))
+                        for i in z.infolist()]
     raise AssertionError("no package in " + path)
 
 

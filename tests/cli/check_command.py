@@ -19,8 +19,12 @@ import subprocess
 import sys
 import unittest
 import zipfile
+import zlib
 
 import pefile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_entries import content  # noqa: E402
 
 WINE_RUN, NATIVE, WINDOWS, DEMO, WORK = sys.argv[1:6]
 del sys.argv[1:6]
@@ -168,7 +172,8 @@ class Command(unittest.TestCase):
         text = b" ".join(rng.choice(words) for _ in range(180000))[:3 * 262144 + 17]
         inputs = {"text.txt": text, "noise.bin": rng.randbytes(2 * 262144 + 5),
                   "bundle.zip": rng.randbytes(300000), "one.txt": b"1", "empty.txt": b""}
-        arguments = ["build", "--name", "Chunks", "--quiet"]
+        # The chunks are deflate's: LZMA's blocks are checked in check_lzma_entries.py.
+        arguments = ["build", "--name", "Chunks", "--compression", "deflate", "--quiet"]
         for name, content in inputs.items():
             path = os.path.join(folder, name)
             with open(path, "wb") as f:
@@ -263,14 +268,15 @@ class UnicodeCommand(unittest.TestCase):
         pe = pefile.PE(data=self.installer)
         rva, size = package_of(pe)
         base = pe.get_offset_from_rva(rva)
-        with zipfile.ZipFile(io.BytesIO(self.installer[base:base + size])) as archive:
-            self.assertIsNone(archive.testzip())
+        package = self.installer[base:base + size]
+        with zipfile.ZipFile(io.BytesIO(package)) as archive:
             infos = archive.infolist()
             self.assertEqual([i.filename for i in infos], ["file.dat"] + UNICODE_FILES)
             for info in infos:
                 self.assertTrue(info.flag_bits & 0x0800, info.filename)
             for name in UNICODE_FILES[:-1]:
-                self.assertEqual(archive.read(name), ("content of " + name).encode(), name)
+                self.assertEqual(content(archive, package, archive.getinfo(name)),
+                                 ("content of " + name).encode(), name)
             record = archive.read("file.dat")
         strings = record[:-8].split(b"\0")
         self.assertEqual(strings, [UNICODE_PRODUCT.encode(), b"", b"",
@@ -356,15 +362,21 @@ class TreeCommand(unittest.TestCase):
         with open(output, "rb") as f:
             cls.installer = f.read()
 
-    def archive(self, installer):
+    def package(self, installer):
         pe = pefile.PE(data=installer)
         rva, size = package_of(pe)
         base = pe.get_offset_from_rva(rva)
-        return zipfile.ZipFile(io.BytesIO(installer[base:base + size]))
+        return installer[base:base + size]
+
+    def archive(self, installer):
+        return zipfile.ZipFile(io.BytesIO(self.package(installer)))
 
     def test_the_tree_is_sorted_with_its_empty_folder(self):
+        package = self.package(self.installer)
         with self.archive(self.installer) as archive:
-            self.assertIsNone(archive.testzip())
+            for info in archive.infolist():
+                self.assertEqual(zlib.crc32(content(archive, package, info)), info.CRC,
+                                 info.filename)
             infos = archive.infolist()
             self.assertEqual([i.filename for i in infos], ["file.dat"] + TREE_ENTRIES)
             empty = archive.getinfo("App/data/deep/empty/")
@@ -373,7 +385,8 @@ class TreeCommand(unittest.TestCase):
             self.assertEqual(empty.external_attr & 0x10, 0x10)
             readme = archive.getinfo("App/readme.txt")
             self.assertEqual(readme.external_attr & 0x01, 0x01, "read-only")
-            self.assertEqual(archive.read("App/docs/config.ini"), b"content of docs\\config.ini")
+            config = archive.getinfo("App/docs/config.ini")
+            self.assertEqual(content(archive, package, config), b"content of docs\\config.ini")
             record = archive.read("file.dat")
         self.assertEqual(struct.unpack("<I", record[-4:])[0], len(TREE_ENTRIES))
 

@@ -118,15 +118,16 @@ TEST_F(Create, ThreeAddedFilesAreStoredSortedAndPackaged) {
                   "[Three]", "add01=" + a, "add02=" + b, "add03=" + c,
                   "webcaption=Three's home", "webURL=http://example.com/three",
                   "agreement=" + license, "info=" + info, "winver=128", "out=" + output,
-                  "[CONFIG]", "last=Three"}),
+                  "compression=lzma", "[CONFIG]", "last=Three"}),
               StoreLines());
 
+    // A new project's files go as LZMA (method 95); the record is deflated.
     std::string config = "Three|Three's home|http://example.com/three|You may.|Read me first.";
     ExpectInstaller(output, "three.exe",
                     {"resource IDR_EXE/130 language 0",
                      "entry file.dat method 8 size " + std::to_string(config.size() + 1 + 8),
-                     "entry a.txt method 8 size 5", "entry b.txt method 8 size 6",
-                     "entry c.txt method 8 size 5", "config " + config + " mask 128 files 3"});
+                     "entry a.txt method 95 size 5", "entry b.txt method 95 size 6",
+                     "entry c.txt method 95 size 5", "config " + config + " mask 128 files 3"});
     Close();
 }
 

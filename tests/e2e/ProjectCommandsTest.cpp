@@ -94,6 +94,45 @@ TEST_F(ProjectCommands, SaveThenReloadShowsExactlyWhatWasSaved) {
     Close();
 }
 
+// The compression box: a section without the setting (an older builder's) is Deflate,
+// "compression=lzma" is LZMA; Save project stores the box's choice, Deflate as no key.
+TEST_F(ProjectCommands, TheCompressionSettingRoundTripsThroughTheStore) {
+    std::string file = MakeInputFile("a.txt");
+    const std::vector<std::string> common = {"add01=" + file, "webcaption=c", "webURL=u",
+                                             "agreement=", "info=", "winver=128", "out=C:\\o.exe"};
+    std::vector<std::string> store = {"[CONFIG]", "last=Old", "[Old]"};
+    store.insert(store.end(), common.begin(), common.end());
+    store.push_back("[New]");
+    store.insert(store.end(), common.begin(), common.end());
+    store.push_back("compression=lzma");
+    WriteStore(store);
+    Start();
+    HWND box = Control(IDC_COMPRESSION);
+    EXPECT_EQ((std::vector<std::string>{"LZMA", "Deflate"}), ui::ComboItems(box));
+    EXPECT_EQ("Deflate", FieldText(IDC_COMPRESSION)) << "a project stored without the setting";
+    Choose(1, "New");
+    EXPECT_EQ("LZMA", FieldText(IDC_COMPRESSION));
+
+    ui::ChooseComboItem(box, 1);
+    PressAndFinish(kSaveProject);
+    Choose(0, "Old");
+    ui::ChooseComboItem(box, 0);
+    PressAndFinish(kSaveProject);
+    EXPECT_TRUE(NoMessageBox());
+    std::vector<std::string> expected = {"[CONFIG]", "last=Old", "[New]"};
+    expected.insert(expected.end(), common.begin(), common.end());
+    expected.push_back("[Old]");
+    expected.insert(expected.end(), common.begin(), common.end());
+    expected.push_back("compression=lzma");
+    EXPECT_EQ(expected, StoreLines());
+
+    Restart();
+    EXPECT_EQ("LZMA", FieldText(IDC_COMPRESSION));
+    Choose(0, "New");
+    EXPECT_EQ("Deflate", FieldText(IDC_COMPRESSION));
+    Close();
+}
+
 TEST_F(ProjectCommands, SaveRefusesWhatTheStoreCannotKeep) {
     std::string file = MakeInputFile("a.txt");
     const struct { const char* name; bool files; const char* project; const char* message; } cases[] = {

@@ -27,8 +27,8 @@ const ControlRow kControls[] = {
     {-1, "Static", "Path", 41, 303, 16, 8, 0, 0},
     {1003, "Edit", "", 65, 301, 264, 14, ES_AUTOHSCROLL, ES_AUTOHSCROLL},
     {1004, "Button", "Browse", 338, 301, 43, 14, kButtonType, BS_PUSHBUTTON},
-    {1002, "Button", "Create", 269, 334, 50, 14, kButtonType, BS_DEFPUSHBUTTON},
-    {2, "Button", "Close", 343, 334, 50, 14, kButtonType, BS_PUSHBUTTON},
+    {1002, "Button", "Create", 269, 354, 50, 14, kButtonType, BS_DEFPUSHBUTTON},
+    {2, "Button", "Close", 343, 354, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1008, "ComboBox", "Project", 37, 22, 178, 57, CBS_DROPDOWNLIST | CBS_SORT, CBS_DROPDOWN},
     {1009, "Button", "Delete project", 228, 22, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1010, "Button", "95", 25, 223, 24, 10, kButtonType, BS_AUTOCHECKBOX},
@@ -44,10 +44,10 @@ const ControlRow kControls[] = {
     {-1, "Static", "URL", 202, 242, 16, 8, 0, 0},
     {-1, "Button", "Web site", 187, 210, 208, 75, kButtonType, BS_GROUPBOX},
     {-1, "Button", "Windows versions", 22, 210, 160, 75, kButtonType, BS_GROUPBOX},
-    {-1, "Button", "Output", 22, 289, 373, 36, kButtonType, BS_GROUPBOX},
+    {-1, "Button", "Output", 22, 289, 373, 56, kButtonType, BS_GROUPBOX},
     {-1, "Button", "Included files", 21, 48, 373, 102, kButtonType, BS_GROUPBOX},
     {-1, "Button", "Projects", 22, 9, 328, 35, kButtonType, BS_GROUPBOX},
-    {1018, "Button", "About", 25, 334, 50, 14, kButtonType, BS_PUSHBUTTON},
+    {1018, "Button", "About", 25, 354, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1019, "Button", "Save project", 286, 22, 50, 14, kButtonType, BS_PUSHBUTTON},
     {1020, "Edit", "", 76, 162, 245, 14, ES_AUTOHSCROLL, ES_AUTOHSCROLL},
     {1021, "Button", "Browse", 333, 162, 50, 14, kButtonType, BS_PUSHBUTTON},
@@ -64,6 +64,9 @@ const ControlRow kControls[] = {
     {IDC_VERSION_81, "Button", "8.1", 83, 265, 27, 10, kButtonType, BS_AUTOCHECKBOX},
     {IDC_VERSION_10, "Button", "10", 114, 265, 27, 10, kButtonType, BS_AUTOCHECKBOX},
     {IDC_VERSION_11, "Button", "11", 145, 265, 27, 10, kButtonType, BS_AUTOCHECKBOX},
+    // The compression, in a second row of the output's group.
+    {-1, "Static", "Compression", 41, 325, 42, 8, 0, 0},
+    {IDC_COMPRESSION, "ComboBox", "LZMA", 88, 322, 110, 40, CBS_DROPDOWNLIST, CBS_DROPDOWNLIST},
 };
 
 TEST_F(Startup, DialogHasEveryControlWhereTheTemplatePutsIt) {
@@ -90,7 +93,7 @@ TEST_F(Startup, DialogHasEveryControlWhereTheTemplatePutsIt) {
 
     RECT client;
     GetClientRect(m_dialog, &client);
-    double scaleX = client.right / 415.0, scaleY = client.bottom / 355.0;
+    double scaleX = client.right / 415.0, scaleY = client.bottom / 375.0;
     std::vector<HWND> children;
     for (HWND child = GetWindow(m_dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         children.push_back(child);

@@ -19,6 +19,9 @@ import zipfile
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_entries import content  # noqa: E402
+
 
 def report(installer):
     lines = []
@@ -36,9 +39,9 @@ def report(installer):
     if package is None:
         return lines + ["error: no IDR_EXE resource"]
     with zipfile.ZipFile(io.BytesIO(package)) as archive:
-        if archive.testzip() is not None:
-            lines.append("error: bad CRC")
         infos = archive.infolist()
+        if any(zipfile.crc32(content(archive, package, i)) != i.CRC for i in infos):
+            lines.append("error: bad CRC")
         for info in infos:
             lines.append("entry %s method %d size %d"
                          % (info.filename, info.compress_type, info.file_size))

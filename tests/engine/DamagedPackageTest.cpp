@@ -45,6 +45,8 @@ std::vector<TestEntry> GoodFiles() {
     return files;
 }
 
+uint32_t Little32(const Bytes& b, size_t at) { return Little16(b, at) | (Little16(b, at + 2) << 16); }
+
 struct DamageCase {
     const char* label;
     Bytes (*make)();
@@ -116,6 +118,55 @@ Bytes EncryptedFlag() {
     b[l.central[2] + 8] |= 1;
     return b;
 }
+
+// The same files as LZMA entries, and damage to three.txt's .xz stream (entry 3): at an
+// offset from its start, or from its end.
+std::vector<TestEntry> LzmaFiles() {
+    std::vector<TestEntry> files = GoodFiles();
+    for (size_t i = 0; i < files.size(); ++i) files[i].method = 95;
+    return files;
+}
+Bytes GoodLzma() { return WriteArchive(MakeConfig("Damaged", 3), LzmaFiles()); }
+
+Bytes LzmaFlipped(long offset) {
+    Bytes b = GoodLzma();
+    Layout l = Parse(b);
+    size_t size = Little32(b, l.local[3] + 18);
+    b[l.data[3] + (offset >= 0 ? offset : size + offset)] ^= 0x5A;
+    return b;
+}
+// Stream header (12 bytes), block header (12: size, flags, LZMA2 filter, its properties
+// byte, padding, CRC-32), LZMA2 data; at the end, the index (12 bytes for one block) and
+// the footer (12).
+Bytes LzmaStreamMagic() { return LzmaFlipped(1); }
+Bytes LzmaStreamFlags() { return LzmaFlipped(7); }
+Bytes LzmaBlockFilter() { return LzmaFlipped(14); }
+Bytes LzmaProperties() { return LzmaFlipped(16); }
+Bytes LzmaData() { return LzmaFlipped(24 + 8); }
+Bytes LzmaIndexRecord() { return LzmaFlipped(-24 + 3); }
+Bytes LzmaIndexCrc() { return LzmaFlipped(-12 - 2); }
+Bytes LzmaFooterSize() { return LzmaFlipped(-8); }
+Bytes LzmaFooterMagic() { return LzmaFlipped(-1); }
+// LZMA2's end marker, the last byte of the block's data: the index records where it is.
+Bytes LzmaEndMarker() {
+    Bytes b = GoodLzma();
+    Layout l = Parse(b);
+    size_t index = l.data[3] + Little32(b, l.local[3] + 18) - 24;
+    b[l.data[3] + 12 + b[index + 2] - 1] ^= 0x5A;
+    return b;
+}
+// A recorded size other than what the stream holds, in both headers.
+Bytes LzmaSizeOffBy(int difference) {
+    Bytes b = GoodLzma();
+    Layout l = Parse(b);
+    for (size_t at : {l.local[3] + 22, l.central[3] + 24}) {
+        uint32_t size = Little32(b, at) + difference;
+        for (int i = 0; i < 4; ++i) b[at + i] = (unsigned char)(size >> (8 * i));
+    }
+    return b;
+}
+Bytes LzmaLongerThanRecorded() { return LzmaSizeOffBy(-1); }
+Bytes LzmaShorterThanRecorded() { return LzmaSizeOffBy(1); }
 
 Bytes NoEntries() { return WriteArchive(std::vector<TestEntry>()); }
 Bytes RecordWithoutTerminators() {
@@ -203,6 +254,18 @@ const DamageCase kCases[] = {
     {"FileCount of 4294967295", HugeFileCount},
     {"names with folder parts", NamesWithFolderParts},
     {"name over 259 characters", NameLongerThanAnEntryMayBe},
+    {"LZMA: flipped stream magic", LzmaStreamMagic},
+    {"LZMA: flipped stream flags", LzmaStreamFlags},
+    {"LZMA: flipped filter of the block header", LzmaBlockFilter},
+    {"LZMA: flipped LZMA2 properties", LzmaProperties},
+    {"LZMA: flipped byte in the compressed data", LzmaData},
+    {"LZMA: flipped end marker", LzmaEndMarker},
+    {"LZMA: flipped index record", LzmaIndexRecord},
+    {"LZMA: flipped index CRC", LzmaIndexCrc},
+    {"LZMA: flipped footer's index size", LzmaFooterSize},
+    {"LZMA: flipped footer magic", LzmaFooterMagic},
+    {"LZMA: stream longer than the recorded size", LzmaLongerThanRecorded},
+    {"LZMA: stream shorter than the recorded size", LzmaShorterThanRecorded},
 };
 
 // Every file in the tree below `folder`, with its path relative to it.
@@ -273,6 +336,34 @@ TEST(Utf8FlagTest, APackageUnderBit11OnEveryEntryOpens) {
     Package reader;
     ASSERT_TRUE(reader.Open());
     EXPECT_TEXT_EQ(reader.GetFile(1).name, "two.txt");
+}
+
+// The control of the LZMA cases, and a package that mixes every method: stored, deflated
+// and .xz entries, one of them a program through the x86 converter, install whole.
+TEST(LzmaPackageTest, APackageMixingEveryMethodInstallsWhole) {
+    {
+        ResourcePackage lzma(GoodLzma());
+        ASSERT_TRUE(lzma.IsLoaded());
+        Package reader;
+        EXPECT_TRUE(reader.Open()) << "the undamaged LZMA package";
+    }
+    std::vector<TestEntry> files = GoodFiles();
+    files[0].method = 0;
+    files[2].method = 95;
+    char self[MAX_PATH];
+    GetModuleFileNameA(NULL, self, MAX_PATH);
+    files.push_back(TestEntry("program.dll", ReadWholeFile(self)));
+    files.back().method = 95;
+    files.push_back(TestEntry("empty.txt", ""));
+    files.back().method = 95;
+    ResourcePackage mixed(WriteArchive(MakeConfig("Mixed", (unsigned)files.size()), files));
+    ASSERT_TRUE(mixed.IsLoaded());
+    std::string folder = TestFolder("mixed methods");
+    InstallReport report;
+    ASSERT_TRUE(InstallPackage(folder, Choices(), report));
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_TRUE(ReadWholeFile(folder + "\\" + files[i].name) == files[i].data) << files[i].name;
+    RemoveTree(folder);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<DamageCase>& info) {

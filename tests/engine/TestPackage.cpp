@@ -1,8 +1,13 @@
 #include "TestPackage.h"
 
 #include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
 
 #include "zip.h"
+#include "package/EntryCompressor.h"
+#include "package/XzBlock.h"
 
 namespace {
 
@@ -19,6 +24,59 @@ std::string TimesBlock(const TestEntry& entry) {
     std::string block = "UT";
     PutLittle(block, data.size(), 2);
     return block + data;
+}
+
+// The bytes of one string as an entry source.
+class StringSource : public EntrySource {
+public:
+    explicit StringSource(const std::string& data) : m_data(data) {}
+    bool Read(int, uint64_t offset, void* buffer, uint32_t length) {
+        memcpy(buffer, m_data.data() + offset, length);
+        return true;
+    }
+
+private:
+    const std::string& m_data;
+};
+
+// The .xz stream of `data` as the builder writes it.
+std::string XzStreamOf(const std::string& data, bool x86) {
+    unsigned char header[XZ_STREAM_HEADER_SIZE];
+    XzStreamHeader(header);
+    std::string stream((const char*)header, sizeof header);
+    StringSource source(data);
+    XzIndex index;
+    for (size_t at = 0; at < data.size(); at += XZ_BLOCK_SIZE) {
+        uint32_t length = (uint32_t)std::min<size_t>(data.size() - at, XZ_BLOCK_SIZE);
+        ByteBuffer block;
+        uint32_t unpadded = 0, crc = 0;
+        bool unreadable = false;
+        EncodeXzBlock(&source, 0, at, length, x86, block, &unpadded, &crc, &unreadable);
+        stream.append((const char*)block.Data(), block.Size());
+        index.AddBlock(unpadded, length);
+    }
+    ByteBuffer end;
+    index.Finish(end);
+    return stream.append((const char*)end.Data(), end.Size());
+}
+
+unsigned Field16(const std::string& b, size_t at) {
+    return (unsigned char)b[at] | ((unsigned char)b[at + 1] << 8);
+}
+uint32_t Field32(const std::string& b, size_t at) {
+    return Field16(b, at) | ((uint32_t)Field16(b, at + 2) << 16);
+}
+
+// Sets the method of entry `index` in its local and central header.
+void SetMethod(std::string& archive, size_t index, unsigned method) {
+    size_t end = archive.rfind(std::string("PK\5\6", 4));
+    size_t central = Field32(archive, end + 16);
+    for (size_t i = 0; i < index; ++i)
+        central += 46 + Field16(archive, central + 28) + Field16(archive, central + 30)
+                 + Field16(archive, central + 32);
+    size_t local = Field32(archive, central + 42);
+    archive[local + 8] = archive[central + 10] = (char)method;
+    archive[local + 9] = archive[central + 11] = (char)(method >> 8);
 }
 
 }  // namespace
@@ -38,15 +96,26 @@ Bytes WriteArchive(const std::vector<TestEntry>& entries) {
         // An unrelated block first, which the reader must step over.
         std::string local = std::string("\x0A\x00\x04\x00zzzz", 8);
         if (e.timeFlags) local += TimesBlock(e);
+        // minizip writes no .xz entry: it is written as raw stored data, its method set after.
+        bool xz = e.method == 95;
         zipOpenNewFileInZip4(zip, e.name.c_str(), &info, local.data(), (uInt)local.size(), 0,
-                             0, 0, e.method, e.method ? 8 : 0, 0, -MAX_WBITS, 8, 0, 0, 0,
-                             e.versionMadeBy, 0);
-        zipWriteInFileInZip(zip, e.data.data(), (unsigned)e.data.size());
-        zipCloseFileInZip(zip);
+                             0, 0, xz ? 0 : e.method, e.method == 8 ? 8 : 0, xz, -MAX_WBITS, 8,
+                             0, 0, 0, e.versionMadeBy, 0);
+        if (xz) {
+            std::string stream = XzStreamOf(e.data, e.name.find(".dll") != std::string::npos);
+            zipWriteInFileInZip(zip, stream.data(), (unsigned)stream.size());
+            zipCloseFileInZipRaw(zip, (uLong)e.data.size(),
+                                 crc32(0, (const Bytef*)e.data.data(), (uInt)e.data.size()));
+        } else {
+            zipWriteInFileInZip(zip, e.data.data(), (unsigned)e.data.size());
+            zipCloseFileInZip(zip);
+        }
     }
     zipClose(zip, 0);
     std::string content = ReadWholeFile(path);
     DeleteFileA(path);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].method == 95) SetMethod(content, i, 95);
     return Bytes(content.begin(), content.end());
 }
 

@@ -21,7 +21,7 @@ struct TestEntry {
 
     std::string name;
     std::string data;
-    int method;                      // 0 stored, 8 deflated
+    int method;                      // 0 stored, 8 deflated, 95 .xz (XzStreamOf)
     unsigned versionMadeBy;
     unsigned long externalAttributes;
     unsigned long dosDate;           // date in the high word

@@ -4,7 +4,8 @@
 // driven through its wizard to Finish where it gets there. For every mutant: no crash, no
 // hang, nothing written outside the destination, and a success message only when every
 // installed file equals its original byte for byte. The mutants are shared out among
-// shards (TARNWICK_MUTATION_SHARD "k/n"), each run in a Wine prefix of its own.
+// shards (TARNWICK_MUTATION_SHARD "k/n"), each run in a Wine prefix of its own; the
+// package's files are deflated, or LZMA entries with TARNWICK_MUTATION_COMPRESSION=lzma.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -86,6 +87,9 @@ std::string BuildPackage(const std::vector<Original>& files) {
     build.LoadInfoText((folder + "info.src").c_str());
     build.SetWebUrl("http://example.test/");
     build.SetTargetOsMask(0x3F7);
+    const char* compression = getenv("TARNWICK_MUTATION_COMPRESSION");
+    build.SetCompression(compression && std::string(compression) == "lzma" ? PACKAGE_LZMA
+                                                                           : PACKAGE_DEFLATE);
     std::string output = folder + "good.exe";
     build.SetOutputPath(output.c_str());
     bool built = build.Build().Succeeded();

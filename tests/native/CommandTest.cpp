@@ -399,7 +399,7 @@ TEST_F(CommandTest, TimesAndAttributesOfTheInputs) {
     EXPECT_EQ(0x81000021ul, entries[3].externalAttributes) << "read-only";
     EXPECT_EQ(0x81800022ul, entries[4].externalAttributes) << "hidden";
     EXPECT_EQ(0x80000000ul, entries[0].externalAttributes);
-    EXPECT_EQ(8u, entries[1].method);
+    EXPECT_EQ(95u, entries[1].method) << "LZMA unless told otherwise";
 
     // Without it: the record at 1980-01-01, the inputs' own times (set again, since the
     // first build's reading changed the access times).

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <lzma.h>
+
 #include "unzip.h"
 
 namespace native {
@@ -53,6 +55,26 @@ static uint32_t Little32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
+// The whole .xz stream in `bytes` replaced by what it decodes to.
+static bool DecodeXz(std::string& bytes) {
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_stream_decoder(&stream, UINT64_MAX, 0) != LZMA_OK) return false;
+    std::string decoded;
+    stream.next_in = (const uint8_t*)bytes.data();
+    stream.avail_in = bytes.size();
+    lzma_ret status = LZMA_OK;
+    while (status == LZMA_OK) {
+        uint8_t buffer[65536];
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        status = lzma_code(&stream, LZMA_FINISH);
+        decoded.append((const char*)buffer, sizeof buffer - stream.avail_out);
+    }
+    lzma_end(&stream);
+    bytes = decoded;
+    return status == LZMA_STREAM_END;
+}
+
 bool ReadPackage(const std::string& installer, std::vector<Entry>& entries) {
     entries.clear();
     std::string bytes = Read(installer);
@@ -68,11 +90,15 @@ bool ReadPackage(const std::string& installer, std::vector<Entry>& entries) {
     unzFile zip = unzOpen(zipPath.c_str());
     if (!zip) return false;
     bool ok = true;
+    // Where the entry's local header lies: the entries follow each other from the start.
+    const unsigned char* local = (const unsigned char*)bytes.data() + start;
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
         unz_file_info info;
         char name[512];
-        if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), 0, 0, 0, 0) != UNZ_OK
-            || unzOpenCurrentFile(zip) != UNZ_OK) { ok = false; break; }
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), 0, 0, 0, 0) != UNZ_OK) {
+            ok = false;
+            break;
+        }
         Entry entry;
         entry.name = name;
         entry.flags = info.flag;
@@ -80,14 +106,26 @@ bool ReadPackage(const std::string& installer, std::vector<Entry>& entries) {
         entry.versionMadeBy = (unsigned)info.version;
         entry.externalAttributes = info.external_fa;
         entry.dosDate = info.dosDate;
-        unsigned char extra[64];
-        int extraLength = unzGetLocalExtrafield(zip, extra, sizeof(extra));
+        unsigned nameLength = local[26] | (local[27] << 8), extraLength = local[28] | (local[29] << 8);
+        const unsigned char* extra = local + 30 + nameLength;
         if (extraLength == 17 && extra[0] == 'U' && extra[1] == 'T')
             for (int i = 0; i < 3; ++i) entry.times.push_back(Little32(extra + 5 + 4 * i));
-        char buffer[65536];
-        int got;
-        while ((got = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0) entry.content.append(buffer, got);
-        if (got < 0 || unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+        const unsigned char* data = extra + extraLength;
+        local = data + info.compressed_size;
+        if (entry.method == 95) {
+            // minizip knows no .xz entries: liblzma decodes their data.
+            entry.content.assign((const char*)data, info.compressed_size);
+            if (!DecodeXz(entry.content)) ok = false;
+        } else {
+            if (unzOpenCurrentFile(zip) != UNZ_OK) {
+                ok = false;
+                break;
+            }
+            char buffer[65536];
+            int got;
+            while ((got = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0) entry.content.append(buffer, got);
+            if (got < 0 || unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+        }
         entries.push_back(entry);
     }
     unzClose(zip);

@@ -1,6 +1,6 @@
 #pragma once
 // Files for the native tests: fresh folders, whole-file reads and writes, and the package
-// of an installer read back with minizip's reader.
+// of an installer read back with minizip's reader (and liblzma for .xz entries).
 #include <stdint.h>
 
 #include <string>

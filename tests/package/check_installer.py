@@ -136,7 +136,10 @@ class Installer(unittest.TestCase):
         arguments = [MAKER, "build", "--name", "Demo", "--web-caption", "Demo on the web",
                      "--web-url", "http://www.example.com/demo", "--windows", "0x80",
                      "--license", os.path.join(inputs, "license.txt"),
-                     "--info", os.path.join(inputs, "info.txt"), "--output", cls.output]
+                     "--info", os.path.join(inputs, "info.txt"), "--output", cls.output,
+                     # The fields of deflated entries, as make_test_installer writes them;
+                     # check_lzma_entries.py reads the LZMA ones.
+                     "--compression", "deflate"]
         for path in cls.inputs:
             arguments += ["--add", path]
         environment = dict(os.environ)

@@ -1,0 +1,21 @@
+"""Reading a package's entries with readers we did not write, for the check scripts:
+zipfile for stored and deflated entries, Python's lzma (liblzma) for .xz entries (method
+95), which zipfile does not know."""
+import lzma
+import struct
+
+XZ_METHOD = 95
+
+
+def raw_data(package, info):
+    """The entry's data as it lies in the package, after its local header."""
+    name_length, extra_length = struct.unpack_from("<HH", package, info.header_offset + 26)
+    start = info.header_offset + 30 + name_length + extra_length
+    return package[start:start + info.compress_size]
+
+
+def content(archive, package, info):
+    """The entry's bytes: `archive` is the zipfile.ZipFile over the `package` bytes."""
+    if info.compress_type != XZ_METHOD:
+        return archive.read(info)
+    return lzma.decompress(raw_data(package, info), format=lzma.FORMAT_XZ)
