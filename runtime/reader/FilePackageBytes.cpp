@@ -1,0 +1,26 @@
+#include "FilePackageBytes.h"
+
+FilePackageBytes* FilePackageBytes::Open(const String& path, uint64_t offset, uint64_t size) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                0, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, 0);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    DWORD high = 0;
+    DWORD low = ::GetFileSize(file, &high);
+    uint64_t fileSize = ((uint64_t)high << 32) | low;
+    if ((low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) || offset > fileSize
+        || size > fileSize - offset) {
+        ::CloseHandle(file);
+        return 0;
+    }
+    return new FilePackageBytes(file, offset, size);
+}
+
+bool FilePackageBytes::ReadInside(uint64_t offset, void* buffer, uint32_t length) {
+    uint64_t at = m_offset + offset;
+    OVERLAPPED position;
+    memset(&position, 0, sizeof position);
+    position.Offset = (DWORD)at;
+    position.OffsetHigh = (DWORD)(at >> 32);
+    DWORD read = 0;
+    return ::ReadFile(m_file, buffer, length, &read, &position) && read == length;
+}
