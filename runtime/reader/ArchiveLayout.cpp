@@ -195,7 +195,7 @@ bool CheckArchiveLayout(PackageBytes& bytes, EntryLocation** entries, uint32_t* 
     if (!ReadEndRecords(bytes, &centralStart, &centralEnd, &total)) return false;
     // Every entry takes a central header's fixed part at least: no count beyond what the
     // directory can hold is believed, nor beyond what an index holds.
-    if (total > (centralEnd - centralStart) / CENTRAL_HEADER_SIZE || total > 0x7FFFFFFF)
+    if (total > 0x7FFFFFFF || total * CENTRAL_HEADER_SIZE > centralEnd - centralStart)
         return false;
     EntryLocation* found = new EntryLocation[total ? (size_t)total : 1];
     unsigned char* parts = new unsigned char[LOCAL_PARTS_SIZE];
