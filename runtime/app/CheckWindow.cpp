@@ -26,10 +26,11 @@ void CheckWindow::Checked(uint64_t done, uint64_t total) {
         }
         ::SendMessageW(m_window, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), 0);
     }
-    // In KiB and 32 bits: the runtime carries no 64-bit division.
-    uint32_t hundredth = (uint32_t)(total >> 10) / 100 + 1;
-    int percent = (int)((uint32_t)(done >> 10) / hundredth);
-    if (percent > 100) percent = 100;
+    // Both scaled down until a hundred times the total fits 32 bits: the runtime carries
+    // no 64-bit division.
+    int shift = 0;
+    while ((total >> shift) > 0x1FFFFFF) ++shift;
+    int percent = (int)((uint32_t)(done >> shift) * 100 / (uint32_t)(total >> shift));
     if (percent != m_percent) {
         m_percent = percent;
         ::SetWindowTextW(m_window, String::Format("Checking the installer... %d %%", percent).c_str());
