@@ -1,8 +1,9 @@
 #include "FilePackageBytes.h"
 
 FilePackageBytes* FilePackageBytes::Open(const String& path, uint64_t offset, uint64_t size) {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                0, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, 0);
+    // Others may read it, none may write it: the bytes checked are the bytes installed.
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, 0);
     if (file == INVALID_HANDLE_VALUE) return 0;
     DWORD high = 0;
     DWORD low = ::GetFileSize(file, &high);

@@ -9,8 +9,8 @@
 // installer's own file, whose package lies after its image.
 class FilePackageBytes : public PackageBytes {
 public:
-    // 0 when the file cannot be opened for reading (others may read and write it too, as
-    // they may a running program's file) or holds fewer bytes than asked for.
+    // 0 when the file cannot be opened for reading, with others allowed to read it only, or
+    // holds fewer bytes than asked for.
     static FilePackageBytes* Open(const String& path, uint64_t offset, uint64_t size);
 
 protected:

@@ -23,6 +23,9 @@ import zlib
 
 import pefile
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import signing  # noqa: E402
+
 WINE_RUN, NATIVE, WORK = sys.argv[1:4]
 del sys.argv[1:4]
 
@@ -160,6 +163,24 @@ class LargeInstaller(unittest.TestCase):
         shutil.rmtree(drive_c(folder))
         return seconds, peak
 
+    def test_0_a_full_disk_is_said_and_leaves_nothing(self):
+        drive = os.path.join(WORK, "small-drive")
+        os.makedirs(drive)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", drive],
+                          capture_output=True).returncode != 0:
+            self.skipTest("cannot mount a tmpfs here (not root)")
+        try:
+            output = os.path.join(drive, "Setup.exe")
+            done = subprocess.run([NATIVE, "build", "--name", "Full", "--windows", "XP",
+                                   "--add", os.path.join(DATA, "noise.zip"), "--output", output,
+                                   "--quiet"], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 1)
+            self.assertEqual(done.stderr, "tarnwick: Could not write output file %s: the disk "
+                                          "is full.\n" % output)
+            self.assertEqual(os.listdir(drive), [])
+        finally:
+            subprocess.run(["umount", drive])
+
     def test_1_the_package_follows_the_image_and_the_checksum_covers_it(self):
         size = os.path.getsize(self.installer)
         self.assertGreater(size, GIB)
@@ -219,17 +240,11 @@ class LargeInstaller(unittest.TestCase):
         self.assertFalse(os.path.exists(drive_c("Big", "noise.bin")))
 
     def test_3_signed_it_verifies_and_installs(self):
-        key, cert = os.path.join(WORK, "key.pem"), os.path.join(WORK, "cert.pem")
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                        "-subj", "/CN=Tarnwick test signer", "-keyout", key, "-out", cert],
-                       check=True, capture_output=True)
+        key, cert = signing.throw_away_certificate(WORK)
         signed = os.path.join(WORK, "SignedSetup.exe")
-        done = subprocess.run(["osslsigncode", "sign", "-certs", cert, "-key", key, "-n",
-                               "Big Setup", "-in", self.installer, "-out", signed],
-                              capture_output=True, text=True)
+        done = signing.sign(self.installer, signed, key, cert, "Big Setup")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        done = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", signed],
-                              capture_output=True, text=True)
+        done = signing.verify(signed, cert)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn("Succeeded", done.stdout)
         self.assertGreater(os.path.getsize(signed), os.path.getsize(self.installer))
