@@ -37,8 +37,5 @@ void CheckWindow::Checked(uint64_t done, uint64_t total) {
     }
     // The window paints and the system sees the program answer while the check runs.
     MSG message;
-    while (::PeekMessageW(&message, 0, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
+    while (::PeekMessageW(&message, 0, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
 }

@@ -5,11 +5,9 @@ FilePackageBytes* FilePackageBytes::Open(const String& path, uint64_t offset, ui
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, 0);
     if (file == INVALID_HANDLE_VALUE) return 0;
-    DWORD high = 0;
-    DWORD low = ::GetFileSize(file, &high);
-    uint64_t fileSize = ((uint64_t)high << 32) | low;
-    if ((low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) || offset > fileSize
-        || size > fileSize - offset) {
+    LARGE_INTEGER fileSize;
+    if (!::GetFileSizeEx(file, &fileSize) || offset > (uint64_t)fileSize.QuadPart
+        || size > (uint64_t)fileSize.QuadPart - offset) {
         ::CloseHandle(file);
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "Package.h"
 
 #include "framework/CodePage.h"
+#include "framework/ModulePath.h"
 #include "framework/ResourceModule.h"
 #include "package/FileNameRule.h"
 #include "package/PackageConfig.h"
@@ -97,11 +98,9 @@ bool Package::OpenAppended(HMODULE module, HRSRC resource, PackageCheckProgress*
     PackageLocation location;
     if (!record || !ParsePackageLocation(record, ::SizeofResource(module, resource), location))
         return false;
-    WideChar path[MAX_PATH + 1];
-    DWORD length = ::GetModuleFileNameW(module, path, MAX_PATH + 1);
-    if (!length || length > MAX_PATH) return false;
-    FilePackageBytes* bytes = FilePackageBytes::Open(String(path), location.offset,
-                                                     location.length);
+    String path = GetModulePath(module);
+    FilePackageBytes* bytes = path.IsEmpty() ? 0
+        : FilePackageBytes::Open(path, location.offset, location.length);
     if (!bytes || !ChecksumAgrees(*bytes, location.checksum, progress)) {
         delete bytes;
         return false;
