@@ -64,10 +64,12 @@ def digest(path):
     return h.hexdigest()
 
 
-def wine(args, timeout=900):
+def wine(args, timeout=900, display=None):
     """Runs a program in the test's own prefix (kept between runs); returns the exit code,
     the seconds it took and the peak of its private resident memory (RssAnon) in bytes."""
     environment = dict(os.environ, TARNWICK_PREFIX=PREFIX, TARNWICK_WINVER="winxp")
+    if display:
+        environment["DISPLAY"] = display
     started = time.monotonic()
     process = subprocess.Popen([WINE_RUN] + args, env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT)
@@ -251,6 +253,44 @@ class LargeInstaller(unittest.TestCase):
         self.install_and_compare(signed, "Signed")
         os.remove(signed)
 
+    def refused_interactively(self):
+        """The damaged installer run with windows: the titles of the windows it shows
+        before it ends (its message box answered with Enter), and its exit code."""
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        display = ":" + xvfb.stdout.readline().decode().strip()
+        titles = set()
+        stop = threading.Event()
+
+        def watch():
+            environment = dict(os.environ, DISPLAY=display)
+            while not stop.is_set():
+                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                       capture_output=True, text=True, env=environment)
+                for window in found.stdout.split():
+                    name = subprocess.run(["xdotool", "getwindowname", window],
+                                          capture_output=True, text=True, env=environment)
+                    title = name.stdout.strip()
+                    titles.add(title)
+                    if title == "BigSetup":
+                        subprocess.run(["xdotool", "key", "--window", window, "Return"],
+                                       env=environment)
+                stop.wait(0.3)
+
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            code, _, _, output = wine([self.installer, "/D=C:\\Damaged"], timeout=120,
+                                      display=display)
+        finally:
+            stop.set()
+            watcher.join()
+            xvfb.terminate()
+            xvfb.wait()
+            xvfb.stdout.close()
+        return titles, code, output
+
     def test_4_a_damaged_package_is_refused_before_anything_is_written(self):
         resources, _ = appended_location(self.installer)
         offset, length, _ = struct.unpack("<QQI", resources[131][8:])
@@ -271,6 +311,12 @@ class LargeInstaller(unittest.TestCase):
             self.assertFalse(os.path.exists(drive_c("Damaged")))
             print("refused after checking %.2f GiB in %.2f s (the whole run under Wine)"
                   % (length / GIB, seconds), file=sys.stderr)
+            # With windows: the message that says so, and no page of the wizard before it.
+            titles, code, output = self.refused_interactively()
+            self.assertEqual(code, 3, output)
+            self.assertIn("BigSetup", titles)
+            self.assertNotIn("Big Setup", titles)
+            self.assertFalse(os.path.exists(drive_c("Damaged")))
         finally:
             with open(self.installer, "r+b") as f:
                 f.seek(at)
