@@ -200,7 +200,7 @@ bool PackageBuilder::OpenArchive(BuildResult& result) {
     }
     m_sink = new (std::nothrow) FileArchiveSink(m_output, m_packageOffset);
     if (!m_sink) return Fail(result, BUILD_NO_MEMORY);
-    if (!m_sink->Start()) return WriteFailure(result, ARCHIVE_WRITE_FAILED);
+    if (!m_sink->Start()) return WriteFailure(result);
     m_archive = ArchiveWriter::Create(m_sink);
     if (!m_archive) return Fail(result, BUILD_NO_MEMORY);
     if (m_fixedTime) m_archive->SetMemoryEntryTime(m_time);
@@ -225,7 +225,7 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
         ? m_archive->AddFromMemory(PACKAGE_CONFIG_ENTRY_NAME, record, size) : ARCHIVE_FAILED;
     delete[] record;
     if (added == ARCHIVE_OK) return true;
-    if (added == ARCHIVE_WRITE_FAILED) return WriteFailure(result, added);
+    if (added == ARCHIVE_WRITE_FAILED) return WriteFailure(result);
     return Fail(result, BUILD_SETTINGS_NOT_ADDED);
 }
 
@@ -253,7 +253,7 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);
     case ARCHIVE_BAD_NAME: return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
-    case ARCHIVE_WRITE_FAILED: return WriteFailure(result, added);
+    case ARCHIVE_WRITE_FAILED: return WriteFailure(result);
     case ARCHIVE_TOO_MANY_ENTRIES:
         Fail(result, BUILD_TOO_MANY_FILES, path);
         result.limit = ARCHIVE_MOST_ENTRIES - 1;   // entry 0 is the record
@@ -264,13 +264,13 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
 
 bool PackageBuilder::FinishArchive(BuildResult& result) {
     ArchiveResult finished = m_archive->Finish(&m_packageSize);
-    if (finished == ARCHIVE_WRITE_FAILED) return WriteFailure(result, finished);
+    if (finished == ARCHIVE_WRITE_FAILED) return WriteFailure(result);
     if (finished != ARCHIVE_OK) return Fail(result, BUILD_PACKAGE_NOT_FINISHED);
     return true;
 }
 
 // What a write into the temporary file failed on: a full disk said as such.
-bool PackageBuilder::WriteFailure(BuildResult& result, ArchiveResult) {
+bool PackageBuilder::WriteFailure(BuildResult& result) {
     Fail(result, BUILD_OUTPUT_NOT_WRITTEN, m_project.outputPath);
     if (errno == ENOSPC) result.detail = "the disk is full";
     return false;
@@ -295,14 +295,14 @@ bool PackageBuilder::StorePackageResource(BuildResult& result) {
     bool read = SeekOutputFile(m_output, m_packageOffset) && fread(package, 1, size, m_output) == size;
     bool composed = read && ComposeImage(result, PACKAGE_RESOURCE_ID, package, size);
     free(package);
-    if (!read) return WriteFailure(result, ARCHIVE_WRITE_FAILED);
+    if (!read) return WriteFailure(result);
     if (!composed) return false;
     fclose(m_output);
     m_output = ::OpenOutputFile(m_partialPath);
     if (!m_output) return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
     size_t length = m_installer.Size();
     if (fwrite(m_installer.Data(), 1, length, m_output) != length)
-        return WriteFailure(result, ARCHIVE_WRITE_FAILED);
+        return WriteFailure(result);
     result.installerSize = length;
     return true;
 }
@@ -324,7 +324,7 @@ bool PackageBuilder::AppendPackage(BuildResult& result) {
         left -= length;
     }
     free(piece);
-    if (!read) return WriteFailure(result, ARCHIVE_WRITE_FAILED);
+    if (!read) return WriteFailure(result);
 
     PackageLocation location = {m_packageOffset, m_packageSize, (uint32_t)adler};
     unsigned char record[PACKAGE_LOCATION_SIZE];
@@ -343,7 +343,7 @@ bool PackageBuilder::AppendPackage(BuildResult& result) {
 
     size_t length = m_installer.Size();
     if (!SeekOutputFile(m_output, 0) || fwrite(image, 1, length, m_output) != length)
-        return WriteFailure(result, ARCHIVE_WRITE_FAILED);
+        return WriteFailure(result);
     result.installerSize = fileSize;
     return true;
 }
@@ -352,7 +352,7 @@ bool PackageBuilder::AppendPackage(BuildResult& result) {
 bool PackageBuilder::PutInstallerInPlace(BuildResult& result) {
     bool closed = fclose(m_output) == 0;   // fclose writes what fwrite buffered
     m_output = 0;
-    if (!closed) return WriteFailure(result, ARCHIVE_WRITE_FAILED);
+    if (!closed) return WriteFailure(result);
     if (!ReplaceOutputFile(m_partialPath, m_project.outputPath))
         return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
     m_partialPath.Empty();

@@ -102,7 +102,7 @@ private:
     bool StorePackageResource(BuildResult& result);
     bool AppendPackage(BuildResult& result);
     bool PutInstallerInPlace(BuildResult& result);
-    bool WriteFailure(BuildResult& result, ArchiveResult written);
+    bool WriteFailure(BuildResult& result);
     // The runtime image with one resource added, into m_installer.
     bool ComposeImage(BuildResult& result, unsigned id, const unsigned char* data, unsigned size);
     void CloseArchive();
