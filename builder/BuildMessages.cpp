@@ -1,18 +1,10 @@
 #include "BuildMessages.h"
 
-static String LimitText(const BuildResult& result) {
-    return "an installer's package must stay below " + String::GroupedDigits(result.limit)
-         + " bytes.";
-}
-
 String BuildFailureMessage(const BuildResult& result) {
     const String& path = result.path;
     switch (result.failure) {
     case BUILD_OK: break;
-    case BUILD_NO_MEMORY:
-        return "Could not set aside " + String::GroupedDigits(result.limit)
-             + " bytes of memory for the package.";
-    case BUILD_SETTINGS_TOO_LARGE: return "Could not add the project settings: " + LimitText(result);
+    case BUILD_NO_MEMORY: return "Could not build the installer: not enough memory.";
     case BUILD_SETTINGS_NOT_ADDED: return "Could not add the project settings to the package.";
     case BUILD_LICENSE_UNREADABLE: return "Could not read the license file " + path + ".";
     case BUILD_INFO_UNREADABLE: return "Could not read the information file " + path + ".";
@@ -28,17 +20,20 @@ String BuildFailureMessage(const BuildResult& result) {
     case BUILD_INPUT_FOLDER_UNREADABLE: return "Could not read input folder " + path + ".";
     case BUILD_INPUT_WITHOUT_NAME:
         return "Could not add input file " + path + ": its path ends without a file name.";
-    case BUILD_INPUT_TOO_LARGE: return "Could not add input file " + path + ": " + LimitText(result);
+    case BUILD_TOO_MANY_FILES:
+        return "Could not add input file " + path + ": an installer holds at most "
+             + String::GroupedDigits(result.limit) + " files.";
     case BUILD_INPUT_NOT_ADDED: return "Could not add input file " + path + " to the package.";
     case BUILD_OUTPUT_FOLDER_MISSING: return String::Format("Could not create directory %s.", path.c_str());
     case BUILD_OUTPUT_NOT_CREATED: return "Could not create output file " + path;
     case BUILD_RUNTIME_MISSING:
         return "Could not find the installer runtime (resource IDR_EXE/130) in the builder.";
-    case BUILD_PACKAGE_TOO_LARGE: return "Could not finish the package: " + LimitText(result);
     case BUILD_PACKAGE_NOT_FINISHED: return "Could not finish the package.";
     case BUILD_RUNTIME_NOT_EXTENDABLE:
         return "Could not open output file " + path + " to store the package in it.";
-    case BUILD_OUTPUT_NOT_WRITTEN: return "Could not write output file " + path + ".";
+    case BUILD_OUTPUT_NOT_WRITTEN:
+        if (*result.detail) return "Could not write output file " + path + ": " + result.detail + ".";
+        return "Could not write output file " + path + ".";
     case BUILD_CANCELLED: return "Creating " + path + " was cancelled.";
     }
     return String();

@@ -192,7 +192,7 @@ int RunCommand(int argc, const char* const* argv, const char* sourceDateEpoch, C
         return EXIT_BUILD_FAILED;
     }
     if (!options.quiet)
-        console.Out(String::Format("wrote %s: %u files, %u bytes", project.outputPath.c_str(),
+        console.Out(String::Format("wrote %s: %u files, %I64u bytes", project.outputPath.c_str(),
                                    result.fileCount, result.installerSize));
     return EXIT_WRITTEN;
 }

@@ -22,13 +22,13 @@ add_library(zlib_inflate STATIC
     ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c
     ${CMAKE_SOURCE_DIR}/runtime/reader/Adler32.c)
 target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
-# Z_TESTW defined empty leaves out the braided CRC and its eight kilobytes of tables; a
-# package's CRCs are checked byte by byte instead, which costs nothing noticeable at
-# installer sizes. BUILDFIXED builds the fixed Huffman tables at the first fixed block
+# The braided CRC stays: a byte-by-byte CRC takes 2.8 s per GiB under Wine here, the
+# braided one 0.8 s, for some 500 bytes of code (its tables, as the byte table, are
+# computed at the first use, into .bss). BUILDFIXED builds the fixed Huffman tables at the first fixed block
 # instead of storing two kilobytes of them (zlib's own caveat, threads, does not apply:
 # the installer has one). NO_GZIP drops the gzip header code: the runtime inflates raw
 # deflate data only, and adler32 (for zlib headers) is the small loop of Adler32.c.
-target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE Z_TESTW= BUILDFIXED NO_GZIP)
+target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE BUILDFIXED NO_GZIP)
 # No -fdata-sections here: MinGW's GCC gives every variable of its own section the
 # .data$ prefix, zero-initialised ones too, so the CRC table and the fixed tables, which
 # zlib computes at run time, would be stored as kilobytes of zeros in the image rather

@@ -16,38 +16,32 @@
 
 namespace {
 
-// minizip's file-access callbacks over an ArchiveArea. The area is only ever written.
-voidpf ZCALLBACK AreaOpen(voidpf opaque, const char*, int) { return opaque; }
+// minizip's file-access callbacks over an ArchiveSink, with 64-bit positions. The sink
+// is only ever written.
+voidpf ZCALLBACK SinkOpen(voidpf opaque, const void*, int) { return opaque; }
 
-uLong ZCALLBACK AreaRead(voidpf, voidpf, void*, uLong) { return 0; }
+uLong ZCALLBACK SinkRead(voidpf, voidpf, void*, uLong) { return 0; }
 
-uLong ZCALLBACK AreaWrite(voidpf, voidpf stream, const void* buffer, uLong size) {
-    ArchiveArea* area = (ArchiveArea*)stream;
-    // The archive stays shorter than the area: a write that would fill it fails whole.
-    if (area->full || size > area->capacity - 1 - area->position) {
-        area->full = true;
-        return 0;
-    }
-    memcpy(area->bytes + area->position, buffer, size);
-    area->position += size;
-    if (area->position > area->length) area->length = area->position;
-    return size;
+uLong ZCALLBACK SinkWrite(voidpf, voidpf stream, const void* buffer, uLong size) {
+    return ((ArchiveSink*)stream)->Write(buffer, (uint32_t)size) ? size : 0;
 }
 
-long ZCALLBACK AreaTell(voidpf, voidpf stream) { return (long)((ArchiveArea*)stream)->position; }
+ZPOS64_T ZCALLBACK SinkTell(voidpf, voidpf stream) { return ((ArchiveSink*)stream)->Position(); }
 
-long ZCALLBACK AreaSeek(voidpf, voidpf stream, uLong offset, int origin) {
-    ArchiveArea* area = (ArchiveArea*)stream;
-    uLong base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
-               : origin == ZLIB_FILEFUNC_SEEK_CUR ? area->position : area->length;
-    if (offset > area->length - base) return -1;
-    area->position = base + offset;
-    return 0;
+long ZCALLBACK SinkSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    ArchiveSink* sink = (ArchiveSink*)stream;
+    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
+                  : origin == ZLIB_FILEFUNC_SEEK_CUR ? sink->Position() : sink->Length();
+    return sink->Seek(base + offset) ? 0 : -1;
 }
 
-int ZCALLBACK AreaClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK SinkClose(voidpf, voidpf) { return 0; }
 
-int ZCALLBACK AreaError(voidpf, voidpf stream) { return ((ArchiveArea*)stream)->full; }
+int ZCALLBACK SinkError(voidpf, voidpf) { return 0; }
+
+// Deflate may grow data a little (stored blocks, in the worst case): an entry this large
+// might need more than 32 bits for one of its sizes, and gets ZIP64 fields.
+const uint64_t kZip64EntrySize = 0xFF000000u;
 
 // Bits 16 to 31 of the external attributes: a Unix mode, for unzip tools on other systems.
 enum {
@@ -94,19 +88,27 @@ struct ArchiveWriter::EntryInfo {
 };
 
 ArchiveWriter* ArchiveWriter::CreateInMemory(unsigned capacity) {
-    if (capacity == 0) return 0;
-    unsigned char* bytes = (unsigned char*)malloc(capacity);
-    if (!bytes) return 0;
-    ArchiveWriter* writer = new (std::nothrow) ArchiveWriter;
-    if (!writer) {
-        free(bytes);
+    MemoryArchiveSink* memory = new (std::nothrow) MemoryArchiveSink;
+    if (!memory || !memory->Allocate(capacity)) {
+        delete memory;
         return 0;
     }
-    ArchiveArea area = {bytes, capacity, 0, 0, false};
-    writer->m_area = area;
-    zlib_filefunc_def callbacks = {AreaOpen, AreaRead, AreaWrite, AreaTell, AreaSeek,
-                                   AreaClose, AreaError, &writer->m_area};
-    writer->m_zip = zipOpen2("package", APPEND_STATUS_CREATE, 0, &callbacks);
+    ArchiveWriter* writer = Create(memory);
+    if (!writer) {
+        delete memory;
+        return 0;
+    }
+    writer->m_memory = memory;
+    return writer;
+}
+
+ArchiveWriter* ArchiveWriter::Create(ArchiveSink* sink) {
+    ArchiveWriter* writer = new (std::nothrow) ArchiveWriter;
+    if (!writer) return 0;
+    writer->m_sink = sink;
+    zlib_filefunc64_def callbacks = {SinkOpen, SinkRead, SinkWrite, SinkTell, SinkSeek,
+                                     SinkClose, SinkError, sink};
+    writer->m_zip = zipOpen2_64("package", APPEND_STATUS_CREATE, 0, &callbacks);
     if (!writer->m_zip) {
         writer->Close();
         return 0;
@@ -131,7 +133,7 @@ ArchiveResult ArchiveWriter::AddFromMemory(const String& name, const void* bytes
     info.modified = Clamp(m_fixedTime ? m_time : (uint32_t)time(0));
     info.accessed = info.created = info.modified;
     info.externalAttributes = (uint32_t)UNIX_REGULAR_FILE << 16;
-    result = BeginEntry(name, info, false, false);
+    result = BeginEntry(name, info, false, false, length);
     if (result == ARCHIVE_OK) result = Write(bytes, length);
     if (result == ARCHIVE_OK) result = EndEntry();
     return result;
@@ -168,9 +170,9 @@ void ArchiveWriter::FileEntryInfo(const InputFileInfo& input, EntryInfo* info) c
 class ArchiveWriter::FileEntries : public EntrySource, public CompressedEntrySink {
 public:
     FileEntries(ArchiveWriter* writer, const ArchiveInput* inputs, int count, EntryInfo* infos,
-                InputFile* files, ArchiveProgress* progress)
-        : m_writer(writer), m_inputs(inputs), m_count(count), m_infos(infos), m_files(files),
-          m_progress(progress), m_result(ARCHIVE_OK), m_entry(-1) {}
+                const uint64_t* sizes, InputFile* files, ArchiveProgress* progress)
+        : m_writer(writer), m_inputs(inputs), m_count(count), m_infos(infos), m_sizes(sizes),
+          m_files(files), m_progress(progress), m_result(ARCHIVE_OK), m_entry(-1) {}
     ~FileEntries() { CloseFiles(); }
     bool Ready() const { return m_mutex.Ready(); }
 
@@ -187,6 +189,7 @@ public:
         m_result = m_writer->Refusal(m_inputs[entry].name);
         if (m_result == ARCHIVE_OK)
             m_result = m_writer->BeginEntry(m_inputs[entry].name, m_infos[entry], true, text,
+                                            m_sizes[entry],
                                             m_writer->m_compression == PACKAGE_LZMA);
         m_entry = m_result == ARCHIVE_OK ? entry : -1;
         return m_result == ARCHIVE_OK;
@@ -206,9 +209,7 @@ public:
         m_mutex.Unlock();
         int entry = m_entry;
         m_entry = -1;
-        // Without ZIP64 fields an entry holds less than 4 GB.
-        m_result = size >= 0xFFFFFFFFu ? ARCHIVE_FULL
-                                       : m_writer->EndRawEntry(crc, (uint32_t)size);
+        m_result = m_writer->EndRawEntry(crc, size);
         if (m_result == ARCHIVE_OK && m_progress && !m_progress->InputAdded(entry, size))
             m_result = ARCHIVE_STOPPED;
         return m_result == ARCHIVE_OK;
@@ -233,6 +234,7 @@ private:
     const ArchiveInput* m_inputs;
     int m_count;
     EntryInfo* m_infos;
+    const uint64_t* m_sizes;  // as the files reported them before compression
     InputFile* m_files;       // opened and closed under m_mutex
     ArchiveProgress* m_progress;
     ArchiveResult m_result;
@@ -248,9 +250,10 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
     if (count <= 0) return ARCHIVE_OK;
     EntryInfo* infos = new (std::nothrow) EntryInfo[count];
     CompressionEntry* entries = new (std::nothrow) CompressionEntry[count];
+    uint64_t* inputSizes = new (std::nothrow) uint64_t[count];
     InputFile* files = new (std::nothrow) InputFile[count];
     ArchiveResult result = ARCHIVE_FAILED;
-    if (infos && entries && files) {
+    if (infos && entries && inputSizes && files) {
         uint64_t total = 0;
         for (int i = 0; i < count; ++i) {
             // A name that will be refused needs no reading: its entry fails when its turn
@@ -275,12 +278,12 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
             if (folder && !refused) FolderEntryInfo(&infos[i]);
             else if (readable && !refused) FileEntryInfo(input, &infos[i]);
             entries[i].readable = readable;
-            entries[i].size = size;
+            entries[i].size = inputSizes[i] = size;
             if (sizes) sizes[i] = size;
             total += size;
         }
         if (progress) progress->InputsMeasured(count, total);
-        FileEntries sources(this, inputs, count, infos, files, progress);
+        FileEntries sources(this, inputs, count, infos, inputSizes, files, progress);
         if (sources.Ready()) {
             CompressionResult compression =
                 CompressEntries(entries, count, workers, &sources, &sources, failed);
@@ -290,25 +293,37 @@ ArchiveResult ArchiveWriter::AddFromFiles(const ArchiveInput* inputs, int count,
     }
     delete[] infos;
     delete[] entries;
+    delete[] inputSizes;
     delete[] files;
     return result;
 }
 
-ArchiveResult ArchiveWriter::Finish(const unsigned char** bytes, unsigned* length) {
+ArchiveResult ArchiveWriter::Finish(uint64_t* length) {
     if (!Accepting()) return ARCHIVE_FAILED;
+    // Every entry is closed: the directory starts where the archive stands.
+    uint64_t centralStart = m_sink->Position();
     int status = zipClose(m_zip, 0);
     m_zip = 0;
     if (status != ZIP_OK) return Failure();
-    MarkXzEntries();
-    *bytes = m_area.bytes;
-    *length = m_area.length;
+    if (!MarkXzEntries(centralStart)) return Failure();
+    *length = m_sink->Length();
+    return ARCHIVE_OK;
+}
+
+ArchiveResult ArchiveWriter::Finish(const unsigned char** bytes, unsigned* length) {
+    if (!m_memory) return ARCHIVE_FAILED;
+    uint64_t size = 0;
+    ArchiveResult result = Finish(&size);
+    if (result != ARCHIVE_OK) return result;
+    *bytes = m_memory->Bytes();
+    *length = (unsigned)size;
     return ARCHIVE_OK;
 }
 
 void ArchiveWriter::Close() {
     // zipClose also releases minizip's state of an archive that broke off.
     if (m_zip) zipClose(m_zip, 0);
-    free(m_area.bytes);
+    delete m_memory;
     delete this;
 }
 
@@ -320,7 +335,8 @@ ArchiveResult ArchiveWriter::Refusal(const String& name) const {
 }
 
 ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& info, bool raw,
-                                        bool text, bool xz) {
+                                        bool text, uint64_t size, bool xz) {
+    if (m_entries >= ARCHIVE_MOST_ENTRIES) return ARCHIVE_TOO_MANY_ENTRIES;
     // Info-ZIP's extended timestamp: the local header carries all three times, the central
     // directory the modification time; the flag byte 7 says all three were recorded.
     unsigned char localExtra[17] = {'U', 'T', 13, 0, 7};
@@ -343,36 +359,54 @@ ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& inf
     // minizip knows no method but stored and deflate: an .xz entry is begun as a stored
     // one, whose fields it is in all else, and its method set in the bytes afterwards.
     xz = xz && !stored;
-    unsigned localHeader = m_area.position;
+    uint64_t localHeader = m_sink->Position();
     int length = EncodePackageText(name.c_str(), name.Length(), m_utf8, 0, 0);
     char encoded[260 * 3 + 1];
     if (length < 0 || length >= (int)sizeof(encoded)) return Failure();
     EncodePackageText(name.c_str(), name.Length(), m_utf8, encoded, length);
     encoded[length] = 0;
-    int status = zipOpenNewFileInZip4(m_zip, encoded, &fields, localExtra, sizeof(localExtra),
-        centralExtra, sizeof(centralExtra), 0, stored || xz ? 0 : Z_DEFLATED,
+    // ZIP64 only where a size may need it: an entry below that keeps the fields it always
+    // had. (minizip adds the ZIP64 offset and end records by itself where they are needed.)
+    int status = zipOpenNewFileInZip4_64(m_zip, encoded, &fields, localExtra,
+        sizeof(localExtra), centralExtra, sizeof(centralExtra), 0, stored || xz ? 0 : Z_DEFLATED,
         stored || xz ? 0 : PACKAGE_COMPRESSION_LEVEL, raw, -MAX_WBITS, DEF_MEM_LEVEL,
-        Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, m_utf8 ? ZIP_FLAG_UTF8 : 0);
+        Z_DEFAULT_STRATEGY, 0, 0, PACKAGE_VERSION_MADE_BY, m_utf8 ? ZIP_FLAG_UTF8 : 0,
+        size >= kZip64EntrySize);
     if (status != ZIP_OK) return Failure();
-    // The local header has just been written where the area stood.
-    if (xz) PutLittle16(m_area.bytes + localHeader + kLocalMethod, PACKAGE_METHOD_XZ);
+    size_t entry = m_xzEntries.Size();
+    if (!m_xzEntries.Resize(entry + 1)) return Failure();
+    m_xzEntries.Data()[entry] = xz;
+    if (!xz) return ARCHIVE_OK;
+    // The local header has just been written at `localHeader`, and nothing after it.
+    unsigned char method[2];
+    PutLittle16(method, PACKAGE_METHOD_XZ);
+    uint64_t end = m_sink->Position();
+    if (!m_sink->Seek(localHeader + kLocalMethod) || !m_sink->Write(method, 2)
+        || !m_sink->Seek(end))
+        return Failure();
     return ARCHIVE_OK;
 }
 
-// The central directory ends the area before the end record; each central header takes
-// the method its local header has.
-void ArchiveWriter::MarkXzEntries() {
-    const unsigned char* end = m_area.bytes + m_area.length - kEndRecordSize;
-    unsigned count = GetLittle16(end + kEndEntryCount);
-    unsigned char* central = m_area.bytes + GetLittle32(end + kEndCentralOffset);
-    for (unsigned i = 0; i < count; ++i) {
-        const unsigned char* local = m_area.bytes + GetLittle32(central + kCentralLocalOffset);
-        if (GetLittle16(local + kLocalMethod) == PACKAGE_METHOD_XZ)
-            PutLittle16(central + kCentralMethod, PACKAGE_METHOD_XZ);
-        central += kCentralHeaderSize + GetLittle16(central + kCentralNameLength)
-                 + GetLittle16(central + kCentralExtraLength)
-                 + GetLittle16(central + kCentralCommentLength);
+// The central directory, written by zipClose from `centralStart` on, has a header per
+// entry in entry order; each .xz entry's takes the method its local header has.
+bool ArchiveWriter::MarkXzEntries(uint64_t centralStart) {
+    unsigned char method[2];
+    PutLittle16(method, PACKAGE_METHOD_XZ);
+    const unsigned char* xz = m_xzEntries.Data();
+    uint64_t at = centralStart;
+    bool marked = false;
+    for (size_t i = 0; i < m_xzEntries.Size(); ++i) {
+        unsigned char central[kCentralHeaderSize];
+        if (!m_sink->Read(at, central, sizeof central)) return false;
+        if (xz[i]) {
+            if (!m_sink->Seek(at + kCentralMethod) || !m_sink->Write(method, 2)) return false;
+            marked = true;
+        }
+        at += kCentralHeaderSize + GetLittle16(central + kCentralNameLength)
+            + GetLittle16(central + kCentralExtraLength)
+            + GetLittle16(central + kCentralCommentLength);
     }
+    return !marked || m_sink->Seek(m_sink->Length());
 }
 
 ArchiveResult ArchiveWriter::Write(const void* bytes, unsigned length) {
@@ -381,14 +415,19 @@ ArchiveResult ArchiveWriter::Write(const void* bytes, unsigned length) {
 
 ArchiveResult ArchiveWriter::EndEntry() {
     // Writes the rest of the data, then the final CRC and sizes into the local header.
-    return zipCloseFileInZip(m_zip) == ZIP_OK ? ARCHIVE_OK : Failure();
+    if (zipCloseFileInZip(m_zip) != ZIP_OK) return Failure();
+    ++m_entries;
+    return ARCHIVE_OK;
 }
 
-ArchiveResult ArchiveWriter::EndRawEntry(uint32_t crc, uint32_t size) {
-    return zipCloseFileInZipRaw(m_zip, size, crc) == ZIP_OK ? ARCHIVE_OK : Failure();
+ArchiveResult ArchiveWriter::EndRawEntry(uint32_t crc, uint64_t size) {
+    if (zipCloseFileInZipRaw64(m_zip, size, crc) != ZIP_OK) return Failure();
+    ++m_entries;
+    return ARCHIVE_OK;
 }
 
 ArchiveResult ArchiveWriter::Failure() {
     m_broken = true;
-    return m_area.full ? ARCHIVE_FULL : ARCHIVE_FAILED;
+    if (m_sink->Full()) return ARCHIVE_FULL;
+    return m_sink->Failed() ? ARCHIVE_WRITE_FAILED : ARCHIVE_FAILED;
 }

@@ -3,18 +3,24 @@
 
 #include "framework/String.h"
 #include "PackageFormat.h"
+#include "ArchiveSink.h"
+#include "ByteBuffer.h"
 
 struct InputFileInfo;
 
-// The builder's thin layer over minizip's writer: a ZIP archive assembled in one memory
-// area of fixed capacity, with the entry fields every package carries (version made by,
-// "UT" times, Windows and Unix attributes, compression chosen by the entry name). Entries
-// are added in order; every operation says what failed as a value.
+// The builder's thin layer over minizip's writer: a ZIP archive streamed into a sink (a
+// file, or a memory area of fixed capacity), with the entry fields every package carries
+// (version made by, "UT" times, Windows and Unix attributes, compression chosen by the
+// entry name). An entry that may reach 4 GiB gets ZIP64 fields, and so do offsets past
+// 4 GiB and more than 65,535 entries; every other entry is written as it always was.
+// Entries are added in order; every operation says what failed as a value.
 enum ArchiveResult {
     ARCHIVE_OK,
     ARCHIVE_BAD_NAME,      // empty, 260 characters and longer, or not in the archive's form
     ARCHIVE_CANNOT_READ,   // the input file could not be opened or read
-    ARCHIVE_FULL,          // the archive would have reached its capacity
+    ARCHIVE_FULL,          // the archive would have reached its memory area's capacity
+    ARCHIVE_WRITE_FAILED,  // the sink could not write: the disk is full or failed
+    ARCHIVE_TOO_MANY_ENTRIES,  // the package's record counts its files in 31 bits
     ARCHIVE_FAILED,        // no memory, finished already, or broken by an earlier failure
     ARCHIVE_STOPPED,       // the caller's progress asked to stop
 };
@@ -31,19 +37,13 @@ protected:
     ~ArchiveProgress() {}
 };
 
+// The most entries a package holds: the record's file count is a signed 32-bit number.
+enum { ARCHIVE_MOST_ENTRIES = 0x7FFFFFFF };
+
 // One input file of AddFromFiles: the entry's name and the file's path.
 struct ArchiveInput {
     String name;
     String path;
-};
-
-// The memory area behind minizip's file-access callbacks.
-struct ArchiveArea {
-    unsigned char* bytes;
-    unsigned capacity;
-    unsigned position;
-    unsigned length;   // the highest position written: the archive's size
-    bool full;         // a write would have reached the capacity; every later one fails
 };
 
 class ArchiveWriter {
@@ -51,6 +51,8 @@ public:
     // An empty archive in an area of `capacity` bytes, or 0 when the area cannot be set
     // aside. An archive holds at most capacity - 1 bytes.
     static ArchiveWriter* CreateInMemory(unsigned capacity);
+    // An empty archive written into `sink`, which must outlive the writer; 0 without memory.
+    static ArchiveWriter* Create(ArchiveSink* sink);
 
     // For reproducible archives. An entry from memory is timed at `time` (seconds since
     // 1970, UTC) rather than at the moment of the call.
@@ -80,8 +82,9 @@ public:
     ArchiveResult AddFromFiles(const ArchiveInput* inputs, int count, unsigned workers,
                                int* failed, uint64_t* sizes = 0, ArchiveProgress* progress = 0);
 
-    // Writes the central directory and the end record. The bytes stay valid until Close;
-    // nothing can be added afterwards.
+    // Writes the central directory and the end record; nothing can be added afterwards.
+    ArchiveResult Finish(uint64_t* length);
+    // The same for an archive in memory, whose bytes stay valid until Close.
     ArchiveResult Finish(const unsigned char** bytes, unsigned* length);
 
     // Releases the archive, its area and this object.
@@ -92,8 +95,9 @@ private:
     class FileEntries;
 
     ArchiveWriter()
-        : m_zip(0), m_broken(false), m_fixedTime(false), m_time(0), m_clamped(false),
-          m_latest(0), m_utf8(false), m_compression(PACKAGE_DEFLATE) {}
+        : m_sink(0), m_memory(0), m_zip(0), m_entries(0), m_broken(false), m_fixedTime(false),
+          m_time(0), m_clamped(false), m_latest(0), m_utf8(false),
+          m_compression(PACKAGE_DEFLATE) {}
     ~ArchiveWriter() {}
     ArchiveWriter(const ArchiveWriter&);
     ArchiveWriter& operator=(const ArchiveWriter&);
@@ -104,19 +108,23 @@ private:
     // The fields of a file's entry, from what the input file reported.
     void FileEntryInfo(const InputFileInfo& input, EntryInfo* info) const;
     void FolderEntryInfo(EntryInfo* info) const;
-    // A raw entry's data comes compressed already; `text` is deflate's verdict on it, and
-    // `xz` says that it is an .xz stream.
+    // A raw entry's data comes compressed already; `text` is deflate's verdict on it.
+    // `size` is the entry's uncompressed size, as far as known beforehand; `xz` says that
+    // its data is an .xz stream.
     ArchiveResult BeginEntry(const String& name, const EntryInfo& info, bool raw, bool text,
-                             bool xz = false);
-    // The method of every .xz entry in its central header, once the directory is written.
-    void MarkXzEntries();
+                             uint64_t size, bool xz = false);
+    // The method of every .xz entry in its central header, once zipClose has written the
+    // directory from `centralStart` on.
+    bool MarkXzEntries(uint64_t centralStart);
     ArchiveResult Write(const void* bytes, unsigned length);
     ArchiveResult EndEntry();
-    ArchiveResult EndRawEntry(uint32_t crc, uint32_t size);
+    ArchiveResult EndRawEntry(uint32_t crc, uint64_t size);
     ArchiveResult Failure();
 
-    ArchiveArea m_area;
+    ArchiveSink* m_sink;
+    MemoryArchiveSink* m_memory;   // owned: the area of CreateInMemory
     void* m_zip;      // minizip's zipFile; 0 once finished
+    uint32_t m_entries;
     bool m_broken;
     bool m_fixedTime;
     uint32_t m_time;
@@ -124,4 +132,5 @@ private:
     uint32_t m_latest;
     bool m_utf8;
     PackageCompression m_compression;
+    ByteBuffer m_xzEntries;   // per entry begun, in order: 1 for an .xz entry
 };

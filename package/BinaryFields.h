@@ -21,6 +21,15 @@ inline void PutLittle32(unsigned char* out, uint32_t value) {
     out[3] = (unsigned char)(value >> 24);
 }
 
+inline uint64_t GetLittle64(const unsigned char* p) {
+    return GetLittle32(p) | ((uint64_t)GetLittle32(p + 4) << 32);
+}
+
+inline void PutLittle64(unsigned char* out, uint64_t value) {
+    PutLittle32(out, (uint32_t)value);
+    PutLittle32(out + 4, (uint32_t)(value >> 32));
+}
+
 // Windows file times count 100-nanosecond ticks from 1601; package times are whole seconds
 // from 1970 (UTC), as the "UT" extra field holds them.
 const uint64_t kTicksPerSecond = 10000000;

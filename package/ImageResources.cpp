@@ -371,6 +371,36 @@ ImageResult Image::Add(const AddedResource& resource, const unsigned char* typeN
 
 }  // namespace
 
+void ImageChecksumSum::Add(const unsigned char* bytes, size_t size) {
+    uint64_t sum = m_sum;
+    size_t i = 0;
+    for (; i + 1 < size; i += 2) {
+        sum += GetLittle16(bytes + i);
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    if (i < size) {
+        sum += bytes[i];
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    m_sum = (uint32_t)sum;
+}
+
+void ImageChecksumSum::Add(const ImageChecksumSum& other) {
+    uint32_t sum = m_sum + other.m_sum;
+    m_sum = (sum & 0xFFFF) + (sum >> 16);
+}
+
+uint32_t ImageChecksumSum::Finish(uint64_t fileSize) const {
+    return ((m_sum & 0xFFFF) + (m_sum >> 16)) + (uint32_t)fileSize;
+}
+
+unsigned ImageChecksumOffset(const unsigned char* image, unsigned size) {
+    if (size < 64 || image[0] != 'M' || image[1] != 'Z') return 0;
+    uint32_t nt = GetLittle32(image + 0x3C);
+    if ((uint64_t)nt + 24 + 68 > size || memcmp(image + nt, "PE\0\0", 4) != 0) return 0;
+    return nt + 24 + 64;
+}
+
 uint32_t ImageChecksum(const unsigned char* image, unsigned size, unsigned checksumOffset) {
     uint64_t sum = 0;
     for (unsigned i = 0; i + 1 < size; i += 2) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "ByteBuffer.h"
@@ -33,3 +34,21 @@ ImageResult AddResourceToImage(const unsigned char* image, unsigned size,
 
 // The PE checksum of an image whose checksum field lies at `checksumOffset`.
 uint32_t ImageChecksum(const unsigned char* image, unsigned size, unsigned checksumOffset);
+
+// The same checksum over a file given in parts, in order (every part but the last of an
+// even length), for a file too large to hold: the part holding the checksum field must
+// have it zeroed.
+class ImageChecksumSum {
+public:
+    ImageChecksumSum() : m_sum(0) {}
+    void Add(const unsigned char* bytes, size_t size);
+    // The words another sum took, as if they followed.
+    void Add(const ImageChecksumSum& other);
+    uint32_t Finish(uint64_t fileSize) const;
+
+private:
+    uint32_t m_sum;
+};
+
+// Where the checksum field of a parsed PE image lies; 0 when it is none.
+unsigned ImageChecksumOffset(const unsigned char* image, unsigned size);

@@ -2,17 +2,29 @@
 
 #include "framework/TextDecoding.h"
 #include "ArchiveWriter.h"
+#include "BinaryFields.h"
 #include "FileNameRule.h"
 #include "ImageResources.h"
 #include "InputFile.h"
 #include "OutputFolder.h"
 #include "PackageConfig.h"
 #include "PackageFormat.h"
+#include "PackageLocation.h"
 #include "PackageText.h"
 #include "RuntimeImage.h"
 #include "Workers.h"
 
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
 #include <new>
+
+#include "zlib.h"
+
+// The temporary file beside the output path: not an installer by its name.
+static const char kPartialSuffix[] = ".partial";
+// Reading the package back for its checksums.
+enum { READ_BACK_SIZE = 1 << 20 };
 
 // The text of a text file up to its first NUL into `text`, read by its byte-order mark,
 // else as UTF-8 when it is valid UTF-8, else in the ANSI code page; false when the file
@@ -53,13 +65,13 @@ static void LoadGivenText(const String& path, String& text, String& unreadable) 
 static bool Fail(BuildResult& result, BuildFailure failure, const String& path = String()) {
     result.failure = failure;
     result.path = path;
-    result.limit = PACKAGE_CAPACITY;
     return false;
 }
 
 PackageBuilder::PackageBuilder()
     : m_fixedTime(false), m_clampInputTimes(false), m_time(0), m_progress(0), m_workerCount(0),
-      m_archive(0), m_output(0) {}
+      m_runtime(0), m_runtimeSize(0), m_archive(0), m_output(0), m_sink(0), m_packageOffset(0),
+      m_packageSize(0) {}
 
 PackageBuilder::~PackageBuilder() { CloseArchive(); }
 
@@ -100,25 +112,20 @@ void PackageBuilder::SetFixedTime(uint32_t time, bool clampInputTimes) {
 
 BuildResult PackageBuilder::Build() {
     BuildResult result;
-    if (!CheckProject(result)) return result;
-    m_archive = ArchiveWriter::CreateInMemory(PACKAGE_CAPACITY);
-    if (!m_archive) {
-        Fail(result, BUILD_NO_MEMORY);
-        return result;
-    }
-    if (m_fixedTime) m_archive->SetMemoryEntryTime(m_time);
-    if (m_fixedTime && m_clampInputTimes) m_archive->ClampTimes(m_time);
-    m_archive->SetCompression(m_project.compression);
-    bool built = AddConfigEntry(result) && AddInputFiles(result) && OpenOutputFile(result)
-              && ComposeInstaller(result) && WriteInstaller(result);
+    bool built = CheckProject(result) && CheckOutputPath(result) && OpenArchive(result)
+              && AddConfigEntry(result) && AddInputFiles(result) && FinishArchive(result)
+              && (m_packageSize <= PACKAGE_LARGEST_RESOURCE ? StorePackageResource(result)
+                                                             : AppendPackage(result))
+              && PutInstallerInPlace(result);
     CloseArchive();
     m_installer.Clear();
     if (m_output) {
         fclose(m_output);
         m_output = 0;
-        // Whatever was written is no installer: leave nothing that looks like one.
-        if (!built) RemoveOutputFile(m_project.outputPath);
     }
+    // Whatever was written is no installer: leave nothing that looks like one.
+    if (!built && !m_partialPath.IsEmpty()) RemoveOutputFile(m_partialPath);
+    m_partialPath.Empty();
     if (built) result.fileCount = (unsigned)m_entries.fileCount;
     return result;
 }
@@ -150,6 +157,41 @@ bool PackageBuilder::ChooseTextForm() const {
     return form.IsUtf8();
 }
 
+// Before anything is compressed: the output's folder, and an output file that may not be
+// replaced (read-only, in use, a folder of that name), stop the build at once.
+bool PackageBuilder::CheckOutputPath(BuildResult& result) {
+    const String& path = m_project.outputPath;
+    if (!PrepareOutputFolder(path)) return Fail(result, BUILD_OUTPUT_FOLDER_MISSING, path);
+    if (!OutputMayBeReplaced(path)) return Fail(result, BUILD_OUTPUT_NOT_CREATED, path);
+    if (!FindRuntimeImage(&m_runtime, &m_runtimeSize)) return Fail(result, BUILD_RUNTIME_MISSING);
+    return true;
+}
+
+// The archive goes into the temporary file right after the image that will carry the
+// package's location: that image has the same size whatever the location holds, so an
+// appended package stays where it was written.
+bool PackageBuilder::OpenArchive(BuildResult& result) {
+    unsigned char location[PACKAGE_LOCATION_SIZE] = {0};
+    if (!ComposeImage(result, PACKAGE_LOCATION_RESOURCE_ID, location, sizeof location))
+        return false;
+    m_packageOffset = m_installer.Size();
+    m_partialPath = m_project.outputPath + kPartialSuffix;
+    m_output = ::OpenOutputFile(m_partialPath);
+    if (!m_output) {
+        m_partialPath.Empty();
+        return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
+    }
+    m_sink = new (std::nothrow) FileArchiveSink(m_output, m_packageOffset);
+    if (!m_sink) return Fail(result, BUILD_NO_MEMORY);
+    if (!m_sink->Start()) return WriteFailure(result);
+    m_archive = ArchiveWriter::Create(m_sink);
+    if (!m_archive) return Fail(result, BUILD_NO_MEMORY);
+    if (m_fixedTime) m_archive->SetMemoryEntryTime(m_time);
+    if (m_fixedTime && m_clampInputTimes) m_archive->ClampTimes(m_time);
+    m_archive->SetCompression(m_project.compression);
+    return true;
+}
+
 bool PackageBuilder::AddConfigEntry(BuildResult& result) {
     bool utf8 = ChooseTextForm();
     m_archive->SetUtf8Names(utf8);
@@ -168,7 +210,8 @@ bool PackageBuilder::AddConfigEntry(BuildResult& result) {
         ? m_archive->AddFromMemory(PACKAGE_CONFIG_ENTRY_NAME, record, size) : ARCHIVE_FAILED;
     delete[] record;
     if (added == ARCHIVE_OK) return true;
-    return Fail(result, added == ARCHIVE_FULL ? BUILD_SETTINGS_TOO_LARGE : BUILD_SETTINGS_NOT_ADDED);
+    if (added == ARCHIVE_WRITE_FAILED) return WriteFailure(result);
+    return Fail(result, BUILD_SETTINGS_NOT_ADDED);
 }
 
 namespace {
@@ -228,56 +271,116 @@ bool PackageBuilder::AddInputFiles(BuildResult& result) {
     case ARCHIVE_OK: return true;
     case ARCHIVE_CANNOT_READ: return Fail(result, BUILD_INPUT_UNREADABLE, path);
     case ARCHIVE_BAD_NAME: return Fail(result, BUILD_INPUT_WITHOUT_NAME, path);
-    case ARCHIVE_FULL: return Fail(result, BUILD_INPUT_TOO_LARGE, path);
     case ARCHIVE_STOPPED: return Fail(result, BUILD_CANCELLED, m_project.outputPath);
+    case ARCHIVE_WRITE_FAILED: return WriteFailure(result);
+    case ARCHIVE_TOO_MANY_ENTRIES:
+        Fail(result, BUILD_TOO_MANY_FILES, path);
+        result.limit = ARCHIVE_MOST_ENTRIES - 1;   // entry 0 is the record
+        return false;
     default: return Fail(result, BUILD_INPUT_NOT_ADDED, path);
     }
 }
 
-// After every input is read, so that an output path naming an input still packs its old
-// content.
-bool PackageBuilder::OpenOutputFile(BuildResult& result) {
-    const String& path = m_project.outputPath;
-    if (!PrepareOutputFolder(path)) return Fail(result, BUILD_OUTPUT_FOLDER_MISSING, path);
-    m_output = ::OpenOutputFile(path);
-    if (!m_output) return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
+bool PackageBuilder::FinishArchive(BuildResult& result) {
+    ArchiveResult finished = m_archive->Finish(&m_packageSize);
+    if (finished == ARCHIVE_WRITE_FAILED) return WriteFailure(result);
+    if (finished != ARCHIVE_OK) return Fail(result, BUILD_PACKAGE_NOT_FINISHED);
     return true;
 }
 
-bool PackageBuilder::ComposeInstaller(BuildResult& result) {
-    const unsigned char* image = 0;
-    unsigned imageSize = 0;
-    if (!FindRuntimeImage(&image, &imageSize)) return Fail(result, BUILD_RUNTIME_MISSING);
-    const unsigned char* package = 0;
-    unsigned packageSize = 0;
-    ArchiveResult finished = m_archive->Finish(&package, &packageSize);
-    if (finished != ARCHIVE_OK)
-        return Fail(result, finished == ARCHIVE_FULL ? BUILD_PACKAGE_TOO_LARGE
-                                                     : BUILD_PACKAGE_NOT_FINISHED);
-    AddedResource resource = {PACKAGE_RESOURCE_TYPE, PACKAGE_RESOURCE_ID,
-                              PACKAGE_RESOURCE_LANGUAGE, package, packageSize};
-    ImageResult added = AddResourceToImage(image, imageSize, resource,
+// What a write into the temporary file failed on: a full disk said as such.
+bool PackageBuilder::WriteFailure(BuildResult& result) {
+    Fail(result, BUILD_OUTPUT_NOT_WRITTEN, m_project.outputPath);
+    if (errno == ENOSPC) result.detail = "the disk is full";
+    return false;
+}
+
+bool PackageBuilder::ComposeImage(BuildResult& result, unsigned id, const unsigned char* data,
+                                  unsigned size) {
+    AddedResource resource = {PACKAGE_RESOURCE_TYPE, id, PACKAGE_RESOURCE_LANGUAGE, data, size};
+    ImageResult added = AddResourceToImage(m_runtime, m_runtimeSize, resource,
                                            m_fixedTime ? &m_time : 0, m_installer);
     if (added == IMAGE_NO_MEMORY) return Fail(result, BUILD_NO_MEMORY);
     if (added != IMAGE_OK) return Fail(result, BUILD_RUNTIME_NOT_EXTENDABLE, m_project.outputPath);
     return true;
 }
 
-bool PackageBuilder::WriteInstaller(BuildResult& result) {
-    size_t size = m_installer.Size();
-    bool written = fwrite(m_installer.Data(), 1, size, m_output) == size;
-    // fclose writes what fwrite buffered: its failure loses bytes as well.
-    if (fclose(m_output) != 0) written = false;
-    m_output = 0;
-    if (!written) {
-        RemoveOutputFile(m_project.outputPath);
-        return Fail(result, BUILD_OUTPUT_NOT_WRITTEN, m_project.outputPath);
+// A package that fits a resource becomes IDR_EXE/130 of the image, as installers have
+// always carried it: the archive is read back and the file written anew as that image.
+bool PackageBuilder::StorePackageResource(BuildResult& result) {
+    unsigned size = (unsigned)m_packageSize;
+    unsigned char* package = (unsigned char*)malloc(size ? size : 1);
+    if (!package) return Fail(result, BUILD_NO_MEMORY);
+    bool read = SeekOutputFile(m_output, m_packageOffset) && fread(package, 1, size, m_output) == size;
+    bool composed = read && ComposeImage(result, PACKAGE_RESOURCE_ID, package, size);
+    free(package);
+    if (!read) return WriteFailure(result);
+    if (!composed) return false;
+    fclose(m_output);
+    m_output = ::OpenOutputFile(m_partialPath);
+    if (!m_output) return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
+    size_t length = m_installer.Size();
+    if (fwrite(m_installer.Data(), 1, length, m_output) != length)
+        return WriteFailure(result);
+    result.installerSize = length;
+    return true;
+}
+
+// A larger package stays where it was written, after the image; the image is written in
+// front of it with the package's location, and the PE checksum covers both.
+bool PackageBuilder::AppendPackage(BuildResult& result) {
+    unsigned char* piece = (unsigned char*)malloc(READ_BACK_SIZE);
+    if (!piece) return Fail(result, BUILD_NO_MEMORY);
+    uLong adler = adler32(0, 0, 0);
+    ImageChecksumSum sum;
+    bool read = SeekOutputFile(m_output, m_packageOffset);
+    for (uint64_t left = m_packageSize; read && left;) {
+        size_t length = left < READ_BACK_SIZE ? (size_t)left : READ_BACK_SIZE;
+        read = fread(piece, 1, length, m_output) == length;
+        if (!read) break;
+        adler = adler32(adler, piece, (uInt)length);
+        sum.Add(piece, length);
+        left -= length;
     }
-    result.installerSize = (unsigned)size;
+    free(piece);
+    if (!read) return WriteFailure(result);
+
+    PackageLocation location = {m_packageOffset, m_packageSize, (uint32_t)adler};
+    unsigned char record[PACKAGE_LOCATION_SIZE];
+    SerializePackageLocation(location, record);
+    if (!ComposeImage(result, PACKAGE_LOCATION_RESOURCE_ID, record, sizeof record)) return false;
+    unsigned char* image = m_installer.Data();
+    unsigned checksum = ImageChecksumOffset(image, (unsigned)m_installer.Size());
+    if (m_installer.Size() != m_packageOffset || !checksum)
+        return Fail(result, BUILD_RUNTIME_NOT_EXTENDABLE, m_project.outputPath);
+    PutLittle32(image + checksum, 0);
+    ImageChecksumSum whole;
+    whole.Add(image, m_installer.Size());
+    whole.Add(sum);   // the image ends at an even offset: the package's words follow
+    uint64_t fileSize = m_packageOffset + m_packageSize;
+    PutLittle32(image + checksum, whole.Finish(fileSize));
+
+    size_t length = m_installer.Size();
+    if (!SeekOutputFile(m_output, 0) || fwrite(image, 1, length, m_output) != length)
+        return WriteFailure(result);
+    result.installerSize = fileSize;
+    return true;
+}
+
+// The whole installer takes the output's place; until then the output path was not touched.
+bool PackageBuilder::PutInstallerInPlace(BuildResult& result) {
+    bool closed = fclose(m_output) == 0;   // fclose writes what fwrite buffered
+    m_output = 0;
+    if (!closed) return WriteFailure(result);
+    if (!ReplaceOutputFile(m_partialPath, m_project.outputPath))
+        return Fail(result, BUILD_OUTPUT_NOT_CREATED, m_project.outputPath);
+    m_partialPath.Empty();
     return true;
 }
 
 void PackageBuilder::CloseArchive() {
     if (m_archive) m_archive->Close();
     m_archive = 0;
+    delete m_sink;
+    m_sink = 0;
 }

@@ -7,13 +7,12 @@
 #include "InputTree.h"
 #include "Project.h"
 
-class ArchiveWriter;
+#include "ArchiveWriter.h"
 
 // What stopped a build, with the path or limit it concerns. The caller words it.
 enum BuildFailure {
     BUILD_OK,
-    BUILD_NO_MEMORY,                // limit: the archive area that could not be set aside
-    BUILD_SETTINGS_TOO_LARGE,       // limit: the package capacity
+    BUILD_NO_MEMORY,
     BUILD_SETTINGS_NOT_ADDED,
     BUILD_LICENSE_UNREADABLE,       // path: the license file given
     BUILD_INFO_UNREADABLE,          // path: the information file given
@@ -23,15 +22,14 @@ enum BuildFailure {
     BUILD_INPUT_UNREADABLE,         // path: the input file
     BUILD_INPUT_FOLDER_UNREADABLE,  // path: the input folder that could not be listed
     BUILD_INPUT_WITHOUT_NAME,       // path: the input file
-    BUILD_INPUT_TOO_LARGE,          // path: the input file; limit: the package capacity
+    BUILD_TOO_MANY_FILES,           // path: the first input file left out; limit: the most entries
     BUILD_INPUT_NOT_ADDED,          // path: the input file
     BUILD_OUTPUT_FOLDER_MISSING,    // path: the output path
     BUILD_OUTPUT_NOT_CREATED,       // path: the output path
     BUILD_RUNTIME_MISSING,
-    BUILD_PACKAGE_TOO_LARGE,        // limit: the package capacity
     BUILD_PACKAGE_NOT_FINISHED,
     BUILD_RUNTIME_NOT_EXTENDABLE,   // path: the output path
-    BUILD_OUTPUT_NOT_WRITTEN,       // path: the output path
+    BUILD_OUTPUT_NOT_WRITTEN,       // path: the output path; detail: why, when known
     BUILD_CANCELLED,                // the progress asked to stop; path: the output path
 };
 
@@ -45,7 +43,7 @@ struct BuildResult {
     const char* detail;
     unsigned limit;
     unsigned fileCount;       // files packed (an input folder's count one by one)
-    unsigned installerSize;   // bytes written to the output path
+    uint64_t installerSize;   // bytes written to the output path
 };
 
 // Told how a build goes, on the thread that runs Build: what is to come before the first
@@ -63,7 +61,11 @@ protected:
 };
 
 // Turns one project into an installer: the runtime image with the package archive added
-// to it as the resource IDR_EXE/130. Build shows nothing; it says what failed.
+// to it as the resource IDR_EXE/130, or, for a package larger than a resource may be,
+// appended after the image with its location in the resource IDR_EXE/131
+// (PackageLocation.h). The archive is streamed into a temporary file beside the output
+// path, which takes the output's place only once the installer is whole. Build shows
+// nothing; it says what failed.
 class PackageBuilder {
 public:
     PackageBuilder();
@@ -103,11 +105,17 @@ private:
 
     bool CheckProject(BuildResult& result);
     bool ChooseTextForm() const;
+    bool CheckOutputPath(BuildResult& result);
+    bool OpenArchive(BuildResult& result);
     bool AddConfigEntry(BuildResult& result);
     bool AddInputFiles(BuildResult& result);
-    bool OpenOutputFile(BuildResult& result);
-    bool ComposeInstaller(BuildResult& result);
-    bool WriteInstaller(BuildResult& result);
+    bool FinishArchive(BuildResult& result);
+    bool StorePackageResource(BuildResult& result);
+    bool AppendPackage(BuildResult& result);
+    bool PutInstallerInPlace(BuildResult& result);
+    bool WriteFailure(BuildResult& result);
+    // The runtime image with one resource added, into m_installer.
+    bool ComposeImage(BuildResult& result, unsigned id, const unsigned char* data, unsigned size);
     void CloseArchive();
 
     Project m_project;
@@ -121,7 +129,13 @@ private:
     unsigned m_workerCount;
     String m_unreadableLicense;   // a license path given and not read, else empty
     String m_unreadableInfo;
+    const unsigned char* m_runtime;   // the runtime image every installer starts from
+    unsigned m_runtimeSize;
+    String m_partialPath;             // the temporary file the installer is written into
     ArchiveWriter* m_archive;
-    FILE* m_output;
+    FILE* m_output;                   // m_partialPath, open while the installer is written
+    FileArchiveSink* m_sink;          // the archive's place in it: after the image
+    uint64_t m_packageOffset;
+    uint64_t m_packageSize;
     ByteBuffer m_installer;
 };

@@ -12,7 +12,6 @@ enum {
     PACKAGE_RESOURCE_ID = 130,
     PACKAGE_RESOURCE_LANGUAGE = 0,        // neutral: the package resource in an installer
     RUNTIME_RESOURCE_LANGUAGE = 0x0409,   // English (US): the runtime image in the builder
-    PACKAGE_CAPACITY = 10000000,          // an archive holds at most one byte less
 };
 #define PACKAGE_CONFIG_ENTRY_NAME "file.dat"
 

@@ -29,7 +29,25 @@ bool PrepareOutputFolder(const String& path) {
 
 FILE* OpenOutputFile(const String& path) {
     Utf8Text bytes(path);
-    return bytes.IsValid() ? fopen(bytes.c_str(), "wb") : 0;
+    return bytes.IsValid() ? fopen(bytes.c_str(), "w+b") : 0;
 }
 
 void RemoveOutputFile(const String& path) { remove(Utf8Text(path).c_str()); }
+
+bool OutputMayBeReplaced(const String& path) {
+    Utf8Text bytes(path);
+    if (!bytes.IsValid()) return false;
+    struct stat status;
+    if (::stat(bytes.c_str(), &status) != 0) return true;
+    FILE* file = S_ISDIR(status.st_mode) ? 0 : fopen(bytes.c_str(), "r+b");
+    if (file) fclose(file);
+    return file != 0;
+}
+
+bool ReplaceOutputFile(const String& from, const String& path) {
+    return ::rename(Utf8Text(from).c_str(), Utf8Text(path).c_str()) == 0;
+}
+
+bool SeekOutputFile(FILE* file, uint64_t position) {
+    return fseeko(file, (off_t)position, SEEK_SET) == 0;
+}

@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/MessageBox.h"
 #include "package/TargetOsMask.h"
+#include "runtime/app/CheckWindow.h"
 #include "runtime/app/InstallWizard.h"
 #include "runtime/app/Messages.h"
 #include "runtime/install/Destination.h"
@@ -33,7 +34,8 @@ ExitCode RunSetup(const CommandLine& line) {
     if (!OpenLog(log, line)) return EXIT_BAD_COMMAND_LINE;
 
     Package package;
-    if (!package.Open()) {
+    CheckWindow checking(silent, ::GetTickCount());
+    if (!package.Open(&checking)) {
         log.Line("Stopped: the package is damaged");
         Say(silent, "%s", "This installer is damaged: its package cannot be read. Please "
                           "obtain a new copy of the installer.");

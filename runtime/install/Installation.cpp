@@ -264,7 +264,7 @@ bool Install(const Package& package, const Choices& choices, InstallReport& repo
 
     String mainProgram = choices.destination + package.GetExeName();
     if (!record.Contains(RECORD_FILE, mainProgram)) mainProgram.Empty();
-    SetUpUninstall(GetModulePath(0), name, folder, mainProgram, report);
+    SetUpUninstall(GetModulePath(0), package.GetAppendedAt(), name, folder, mainProgram, report);
     log.Line(report.IsEmpty() ? "Installed" : "Installed with failures");
     return true;
 }

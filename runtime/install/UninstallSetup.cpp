@@ -71,7 +71,7 @@ DWORD SizeInKb(const UninstallRecord& record, const String& uninstaller) {
 
 }  // namespace
 
-void SetUpUninstall(const String& installerPath, const String& productName,
+void SetUpUninstall(const String& installerPath, uint64_t imageSize, const String& productName,
                     const String& folder, const String& mainProgram, InstallReport& report) {
     UninstallRecord& record = report.GetRecord();
     InstallLog& log = report.Log();
@@ -84,7 +84,7 @@ void SetUpUninstall(const String& installerPath, const String& productName,
     String uninstaller = folder + "\\" UNINSTALLER_NAME;
     MergeEarlierRecord(uninstaller, productName, record);
 
-    if (!WriteUninstaller(installerPath, uninstaller, record)) {
+    if (!WriteUninstaller(installerPath, imageSize, uninstaller, record)) {
         report.Add(UNINSTALLER_NAME, "not written, the product cannot be removed by it");
         return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <stdint.h>
 #include "framework/String.h"
 #include "runtime/install/InstallLog.h"
 #include "runtime/install/InstallReport.h"
@@ -8,9 +9,10 @@
 // destination, carrying the record of what the installation wrote. A record that an
 // earlier installation of the same product left in that folder is merged in, for what of
 // it is still there, so that the uninstaller removes that too. `installerPath` is the
-// running installer's file; `folder` the destination without a trailing backslash;
+// running installer's file and `imageSize` how much of it the uninstaller takes (0: all of
+// it); `folder` the destination without a trailing backslash;
 // `mainProgram` the installed main program, or empty. What fails goes into the report.
-void SetUpUninstall(const String& installerPath, const String& productName,
+void SetUpUninstall(const String& installerPath, uint64_t imageSize, const String& productName,
                     const String& folder, const String& mainProgram, InstallReport& report);
 
 // The uninstaller's name in the destination.

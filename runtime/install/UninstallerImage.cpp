@@ -1,6 +1,7 @@
 #include "UninstallerImage.h"
 
 #include "framework/ResourceModule.h"
+#include "framework/Scoped.h"
 #include "package/PackageFormat.h"
 
 namespace {
@@ -36,13 +37,39 @@ BOOL CALLBACK CopyType(HMODULE module, LPWSTR type, LONG_PTR param) {
     return TRUE;
 }
 
+// The image part of an installer whose package follows it: without the package and
+// without the signature after it, whose directory entry is cleared to match.
+bool CopyImage(const String& from, const String& to, uint64_t size) {
+    ScopedHandle source(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      0, OPEN_EXISTING, 0, 0));
+    ScopedHandle target(::CreateFileW(to.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, 0));
+    enum { PIECE = 64 * 1024, SECURITY_DIRECTORY = 24 + 96 + 4 * 8 };
+    unsigned char* piece = new unsigned char[PIECE];
+    bool ok = source.IsSet() && target.IsSet() && piece;
+    for (uint64_t done = 0; ok && done < size;) {
+        DWORD length = size - done < PIECE ? (DWORD)(size - done) : (DWORD)PIECE, moved = 0;
+        ok = ::ReadFile(source, piece, length, &moved, 0) && moved == length;
+        DWORD nt = ok && done == 0 && length >= 0x40 ? *(DWORD*)(piece + 0x3C) : 0;
+        if (nt && nt + SECURITY_DIRECTORY + 8 <= length) memset(piece + nt + SECURITY_DIRECTORY, 0, 8);
+        ok = ok && ::WriteFile(target, piece, length, &moved, 0) && moved == length;
+        done += length;
+    }
+    delete[] piece;
+    return ok;
+}
+
 }  // namespace
 
 // The update starts from no resources and copies every one but the package: deleting a
 // single resource (a null block) is ignored by some implementations, Wine's among them.
-bool WriteUninstaller(const String& installerPath, const String& path,
+bool WriteUninstaller(const String& installerPath, uint64_t imageSize, const String& path,
                       const UninstallRecord& record) {
-    if (!::CopyFileW(installerPath.c_str(), path.c_str(), FALSE)) return false;
+    if (imageSize ? !CopyImage(installerPath, path, imageSize)
+                  : !::CopyFileW(installerPath.c_str(), path.c_str(), FALSE)) {
+        ::DeleteFileW(path.c_str());
+        return false;
+    }
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     Copy copy = {::BeginUpdateResourceW(path.c_str(), TRUE), true};
     if (copy.update) {

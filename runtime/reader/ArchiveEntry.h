@@ -1,4 +1,5 @@
 #pragma once
+#include <stdint.h>
 #include <windows.h>
 
 #include "framework/String.h"
@@ -20,8 +21,8 @@ struct ArchiveEntry {
     FILETIME accessTime;
     FILETIME creationTime;
     FILETIME writeTime;
-    int compressedSize;
-    int uncompressedSize;
+    uint64_t compressedSize;
+    uint64_t uncompressedSize;
 };
 
 // Windows attributes of an entry by the rule of the system that wrote it (the high byte

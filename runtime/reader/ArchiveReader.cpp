@@ -10,48 +10,69 @@
 #include "runtime/reader/ArchiveLayout.h"
 #include "runtime/reader/EntryStream.h"
 
-enum { EXTRACT_CHUNK_SIZE = 16384, FLAG_ENCRYPTED = 0x0001 };
+// Pieces of 64 KB: a quarter of the writes that 16 KB took; a 1 GiB file installed about
+// a second sooner under Wine here.
+enum { EXTRACT_CHUNK_SIZE = 65536, FLAG_ENCRYPTED = 0x0001 };
 
-ArchiveReader::ArchiveReader(const unsigned char* bytes, unsigned centralOffset,
-                             unsigned entryCount)
-    : m_bytes(bytes), m_centralOffset(centralOffset), m_entryCount(entryCount),
-      m_currentIndex(0), m_currentAt(centralOffset) {}
+ArchiveReader::ArchiveReader(PackageBytes* bytes, EntryLocation* entries, uint32_t entryCount)
+    : m_bytes(bytes), m_entries(entries), m_entryCount(entryCount) {}
 
-ArchiveReader::~ArchiveReader() {}
-
-// Everything later read from the archive lies inside the bytes because of this check.
-ArchiveReader* ArchiveReader::OpenFromMemory(const void* bytes, unsigned length) {
-    unsigned centralOffset = 0;
-    int entries = CheckArchiveLayout((const unsigned char*)bytes, length, &centralOffset);
-    if (entries < 0) return 0;
-    return new ArchiveReader((const unsigned char*)bytes, centralOffset, (unsigned)entries);
+ArchiveReader::~ArchiveReader() {
+    delete[] m_entries;
+    delete m_bytes;
 }
 
-// The bytes belong to the caller: closing only makes every later look-up fail.
+ArchiveReader* ArchiveReader::OpenFromMemory(const void* bytes, unsigned length) {
+    return Open(new MemoryPackageBytes(bytes, length));
+}
+
+// Everything later read from the archive lies inside the bytes because of this check.
+ArchiveReader* ArchiveReader::Open(PackageBytes* bytes) {
+    EntryLocation* entries = 0;
+    uint32_t count = 0;
+    if (!bytes || !CheckArchiveLayout(*bytes, &entries, &count)) {
+        delete bytes;
+        return 0;
+    }
+    ArchiveReader* reader = new ArchiveReader(bytes, entries, count);
+    if (!reader) {
+        delete[] entries;
+        delete bytes;
+    }
+    return reader;
+}
+
+// Closing only makes every later look-up fail.
 void ArchiveReader::Close() { m_entryCount = 0; }
 
-// Walks the directory forward from the entry last looked up, or from the start when the
-// wanted entry lies behind it.
-const unsigned char* ArchiveReader::CentralHeader(int index) {
+const EntryLocation* ArchiveReader::Location(int index) const {
     if (index < 0 || (unsigned)index >= m_entryCount) return 0;
-    if (index < m_currentIndex) {
-        m_currentIndex = 0;
-        m_currentAt = m_centralOffset;
-    }
-    for (; m_currentIndex < index; ++m_currentIndex)
-        m_currentAt += CentralHeaderLength(m_bytes + m_currentAt);
-    return m_bytes + m_currentAt;
+    return &m_entries[index];
 }
 
 bool ArchiveReader::GetEntry(int index, ArchiveEntry& entry) {
-    const unsigned char* central = CentralHeader(index);
-    if (!central) return false;
+    const EntryLocation* location = Location(index);
+    unsigned char central[CENTRAL_HEADER_SIZE + ArchiveEntry::NAME_SIZE];
+    if (!location || !m_bytes->Read(location->central, central, CENTRAL_HEADER_SIZE))
+        return false;
     unsigned nameLength = GetLittle16(central + CENTRAL_NAME_LENGTH);
     if (nameLength >= ArchiveEntry::NAME_SIZE) return false;  // would be cut: another name
+    if (!m_bytes->Read(location->central + CENTRAL_HEADER_SIZE, central + CENTRAL_HEADER_SIZE,
+                       nameLength))
+        return false;
+    // The times may be overridden by the local header's extra field, which lies between
+    // the name and the data; the layout check has kept both inside the bytes.
+    uint64_t extraAt = location->local + LOCAL_HEADER_SIZE + nameLength;
+    unsigned extraLength = (unsigned)(location->data - extraAt);
+    unsigned char* extra = new unsigned char[extraLength ? extraLength : 1];
+    if (!extra || !m_bytes->Read(extraAt, extra, extraLength)) {
+        delete[] extra;
+        return false;
+    }
 
     ArchiveEntry result;
     result.index = index;
-    result.flags = GetLittle16(central + CENTRAL_FLAGS);
+    result.flags = location->flags;
     // The name decoded by bit 11, else in the code page of this system; left empty when
     // it does not decode.
     const char* name = (const char*)central + CENTRAL_HEADER_SIZE;
@@ -67,30 +88,20 @@ bool ArchiveReader::GetEntry(int index, ArchiveEntry& entry) {
     result.attributes = EntryAttributes(GetLittle16(central + CENTRAL_VERSION_MADE_BY),
                                         GetLittle32(central + CENTRAL_EXTERNAL_ATTRIBUTES));
     EntryTimesFromDos(GetLittle32(central + CENTRAL_DOS_TIME), result);
-    result.compressedSize = (int)GetLittle32(central + CENTRAL_COMPRESSED_SIZE);
-    result.uncompressedSize = (int)GetLittle32(central + CENTRAL_UNCOMPRESSED_SIZE);
-
-    // The times may be overridden by the local header's extra field, which follows the
-    // name; the layout check has kept both inside the bytes.
-    const unsigned char* local = m_bytes + GetLittle32(central + CENTRAL_LOCAL_OFFSET);
-    EntryTimesFromExtraField(local + LOCAL_HEADER_SIZE + nameLength,
-                             GetLittle16(local + LOCAL_EXTRA_LENGTH), result);
+    result.compressedSize = location->compressedSize;
+    result.uncompressedSize = location->uncompressedSize;
+    EntryTimesFromExtraField(extra, extraLength, result);
+    delete[] extra;
     entry = result;
     return true;
 }
 
 bool ArchiveReader::OpenEntry(int index, EntryStream& stream) {
-    const unsigned char* central = CentralHeader(index);
+    const EntryLocation* location = Location(index);
     // No password is ever given: encrypted data cannot be read.
-    if (!central || (GetLittle16(central + CENTRAL_FLAGS) & FLAG_ENCRYPTED)) return false;
-    const unsigned char* local = m_bytes + GetLittle32(central + CENTRAL_LOCAL_OFFSET);
-    const unsigned char* data = local + LOCAL_HEADER_SIZE
-                              + GetLittle16(local + LOCAL_NAME_LENGTH)
-                              + GetLittle16(local + LOCAL_EXTRA_LENGTH);
-    return stream.Open(data, GetLittle16(central + CENTRAL_METHOD),
-                       GetLittle32(central + CENTRAL_COMPRESSED_SIZE),
-                       GetLittle32(central + CENTRAL_UNCOMPRESSED_SIZE),
-                       GetLittle32(central + CENTRAL_CRC));
+    if (!location || (location->flags & FLAG_ENCRYPTED)) return false;
+    return stream.Open(*m_bytes, location->data, location->method, location->compressedSize,
+                       location->uncompressedSize, location->crc);
 }
 
 bool ArchiveReader::VerifyEntry(int index) {
@@ -99,11 +110,10 @@ bool ArchiveReader::VerifyEntry(int index) {
     return OpenEntry(index, stream) && CopyEntry(stream, 0, &error) == EXTRACTED;
 }
 
-bool ArchiveReader::ExtractToMemory(int index, void* buffer, unsigned length) {
-    const unsigned char* central = CentralHeader(index);
+bool ArchiveReader::ExtractToMemory(int index, void* buffer, uint32_t length) {
+    const EntryLocation* location = Location(index);
     EntryStream stream;
-    if (!central || GetLittle32(central + CENTRAL_UNCOMPRESSED_SIZE) != length
-        || !OpenEntry(index, stream))
+    if (!location || location->uncompressedSize != length || !OpenEntry(index, stream))
         return false;
     uint32_t given = 0;
     return stream.Read((unsigned char*)buffer, length, given) && stream.IsComplete();

@@ -3,6 +3,8 @@
 
 #include "framework/NonCopyable.h"
 #include "runtime/reader/ArchiveEntry.h"
+#include "runtime/reader/ArchiveLayout.h"
+#include "runtime/reader/PackageBytes.h"
 
 class EntryStream;
 
@@ -17,10 +19,11 @@ protected:
     ~ExtractObserver() {}
 };
 
-// The package archive, read where it lies in memory: its layout is checked whole when it
-// opens (see ArchiveLayout.h), and the entries are then read over that checked layout,
-// their data inflated by zlib. Entries are addressed by their position; shipped files are
-// inflated straight into their destination files.
+// The package archive, read where it lies, in memory or in a file, through buffers of
+// fixed size: its layout is checked whole when it opens (see ArchiveLayout.h), and the
+// entries are then read over that checked layout, their data inflated by zlib or decoded from .xz. Entries
+// are addressed by their position; shipped files are inflated straight into their
+// destination files.
 class ArchiveReader : private NonCopyable {
 public:
     // How an extraction to a file ended.
@@ -37,6 +40,8 @@ public:
     // Opens the archive held in the block; 0 when its layout does not pass the check. The
     // bytes must outlive the reader.
     static ArchiveReader* OpenFromMemory(const void* bytes, unsigned length);
+    // Opens the archive in `bytes`, which the reader then owns (also when it fails).
+    static ArchiveReader* Open(PackageBytes* bytes);
     ~ArchiveReader();
 
     // Number of entries in the archive's directory.
@@ -48,7 +53,7 @@ public:
 
     // Inflates the whole entry into `buffer`, which must hold exactly its `length`
     // bytes; false when the data is corrupt, fails its CRC or has another size.
-    bool ExtractToMemory(int index, void* buffer, unsigned length);
+    bool ExtractToMemory(int index, void* buffer, uint32_t length);
 
     // Inflates the first bytes of the entry, at most `length`, into `buffer` and sets
     // `length` to how many there were (no CRC: the entry is not read to its end).
@@ -69,10 +74,10 @@ public:
     void Close();
 
 private:
-    ArchiveReader(const unsigned char* bytes, unsigned centralOffset, unsigned entryCount);
+    ArchiveReader(PackageBytes* bytes, EntryLocation* entries, uint32_t entryCount);
 
-    // The central header of the entry at `index`, or 0 outside the archive.
-    const unsigned char* CentralHeader(int index);
+    // The entry at `index`, or 0 outside the archive.
+    const EntryLocation* Location(int index) const;
     // Starts `stream` on the data of the entry at `index`; false outside the archive or for
     // data that cannot be read (an unknown method, encryption).
     bool OpenEntry(int index, EntryStream& stream);
@@ -82,10 +87,7 @@ private:
     static ExtractResult CopyEntry(EntryStream& stream, HANDLE file, DWORD* error,
                                    ExtractObserver* observer = 0);
 
-    const unsigned char* m_bytes;
-    unsigned m_centralOffset;
-    unsigned m_entryCount;
-    // Where the last entry looked up lies, so that walking forward does not start over.
-    int m_currentIndex;
-    unsigned m_currentAt;
+    PackageBytes* m_bytes;
+    EntryLocation* m_entries;
+    uint32_t m_entryCount;
 };

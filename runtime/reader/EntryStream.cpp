@@ -5,30 +5,39 @@
 #include "package/XzFormat.h"
 #include "runtime/reader/XzDecoder.h"
 
+enum { INPUT_PIECE_SIZE = 64 * 1024 };
+
 EntryStream::EntryStream()
-    : m_xz(0), m_inflating(false), m_left(0), m_crc(0), m_expectedCrc(0) {
+    : m_bytes(0), m_next(0), m_inputLeft(0), m_input(0), m_xz(0), m_method(PACKAGE_METHOD_STORED),
+      m_inflating(false), m_left(0), m_crc(0), m_expectedCrc(0) {
     memset(&m_stream, 0, sizeof m_stream);
 }
 
 EntryStream::~EntryStream() {
     if (m_inflating) inflateEnd(&m_stream);
+    delete[] m_input;
     delete m_xz;
 }
 
-bool EntryStream::Open(const unsigned char* data, unsigned method, uint32_t compressedSize,
-                       uint32_t uncompressedSize, uint32_t crc) {
+bool EntryStream::Open(PackageBytes& bytes, uint64_t offset, unsigned method,
+                       uint64_t compressedSize, uint64_t uncompressedSize, uint32_t crc) {
     if (method == PACKAGE_METHOD_STORED && compressedSize != uncompressedSize) return false;
-    if (method == PACKAGE_METHOD_XZ) {
-        m_xz = new XzDecoder(compressedSize);
+    if (method == PACKAGE_METHOD_DEFLATED) {
+        m_input = new unsigned char[INPUT_PIECE_SIZE];
+        // Raw deflate, as ZIP stores it: no zlib header, no Adler-32.
+        if (!m_input || inflateInit2(&m_stream, -MAX_WBITS) != Z_OK) return false;
+        m_inflating = true;
+    } else if (method == PACKAGE_METHOD_XZ) {
+        m_input = new unsigned char[INPUT_PIECE_SIZE];
+        m_xz = m_input ? new XzDecoder(compressedSize) : 0;
         if (!m_xz) return false;
     } else if (method != PACKAGE_METHOD_STORED) {
-        // Raw deflate, as ZIP stores it: no zlib header, no Adler-32.
-        if (method != PACKAGE_METHOD_DEFLATED || inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
-            return false;
-        m_inflating = true;
+        return false;
     }
-    m_stream.next_in = (Bytef*)data;
-    m_stream.avail_in = compressedSize;
+    m_bytes = &bytes;
+    m_method = method;
+    m_next = offset;
+    m_inputLeft = compressedSize;
     m_left = uncompressedSize;
     m_expectedCrc = crc;
     return true;
@@ -36,32 +45,62 @@ bool EntryStream::Open(const unsigned char* data, unsigned method, uint32_t comp
 
 bool EntryStream::Read(unsigned char* out, uint32_t space, uint32_t& given) {
     given = 0;
-    if (space > m_left) space = m_left;
-    if (m_xz) return ReadXz(out, space, given);
+    if (space > m_left) space = (uint32_t)m_left;
+    if (m_xz) return DecodeXz(out, space, given);
     if (!space) return true;
-    if (m_inflating) {
-        m_stream.next_out = out;
-        m_stream.avail_out = space;
-        // All the input is there: one call gives all it can. Z_BUF_ERROR means the data
-        // stopped short of its end.
+    uint32_t produced = 0;
+    bool ok = m_method == PACKAGE_METHOD_DEFLATED ? Inflate(out, space, produced)
+                                          : Copy(out, space, produced);
+    if (!ok) return false;
+    m_crc = crc32(m_crc, out, produced);
+    m_left -= produced;
+    given = produced;
+    return true;
+}
+
+bool EntryStream::FillInput() {
+    if (m_stream.avail_in || !m_inputLeft) return true;
+    uint32_t piece = m_inputLeft < INPUT_PIECE_SIZE ? (uint32_t)m_inputLeft
+                                                    : (uint32_t)INPUT_PIECE_SIZE;
+    if (!m_bytes->Read(m_next, m_input, piece)) return false;
+    m_next += piece;
+    m_inputLeft -= piece;
+    m_stream.next_in = m_input;
+    m_stream.avail_in = piece;
+    return true;
+}
+
+bool EntryStream::Inflate(unsigned char* out, uint32_t space, uint32_t& given) {
+    m_stream.next_out = out;
+    m_stream.avail_out = space;
+    // Until the space is full or the data ends; Z_BUF_ERROR with no input left means the
+    // data stopped short of its end.
+    while (m_stream.avail_out) {
+        if (!FillInput()) return false;
         int status = inflate(&m_stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) return false;
-        space -= m_stream.avail_out;
-    } else {
-        memcpy(out, m_stream.next_in, space);
-        m_stream.next_in += space;
+        if (status == Z_STREAM_END) break;
+        if (status != Z_OK) return false;
     }
-    m_crc = crc32(m_crc, out, space);
-    m_left -= space;
+    given = space - m_stream.avail_out;
+    return true;
+}
+
+bool EntryStream::Copy(unsigned char* out, uint32_t space, uint32_t& given) {
+    if (!m_bytes->Read(m_next, out, space)) return false;
+    m_next += space;
     given = space;
     return true;
 }
 
 // Decodes until `space` is filled; once the recorded size is given, the rest of the data
 // must end the stream without a byte more.
-bool EntryStream::ReadXz(unsigned char* out, uint32_t space, uint32_t& given) {
+bool EntryStream::DecodeXz(unsigned char* out, uint32_t space, uint32_t& given) {
     bool ok = true;
     for (;;) {
+        if (!FillInput()) {
+            ok = false;
+            break;
+        }
         bool finishing = given == m_left;
         uint32_t used = 0, got = 0;
         XzDecoder::Status status = m_xz->Decode(m_stream.next_in, m_stream.avail_in, &used,
@@ -70,14 +109,16 @@ bool EntryStream::ReadXz(unsigned char* out, uint32_t space, uint32_t& given) {
         m_stream.next_in += used;
         m_stream.avail_in -= used;
         given += got;
-        if (status == XzDecoder::DAMAGED || finishing) {
+        bool inputEnded = m_stream.avail_in == 0 && m_inputLeft == 0;
+        if (status == XzDecoder::DAMAGED || (finishing && (status == XzDecoder::END
+                                                           || inputEnded))) {
             ok = status == XzDecoder::END;
             break;
         }
-        if (given == space && given != m_left) break;
-        // Short of the recorded size, the stream ended early, or wants more of the data,
-        // which is all in memory: it was cut short.
-        if (given != m_left && (status == XzDecoder::END || m_stream.avail_in == 0)) {
+        if (!finishing && given == space && given != m_left) break;
+        // Short of the recorded size, the stream ended early, or wants more of the data
+        // than the entry holds: it was cut short.
+        if (given != m_left && (status == XzDecoder::END || inputEnded)) {
             ok = false;
             break;
         }

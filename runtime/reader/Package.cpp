@@ -1,15 +1,41 @@
 #include "Package.h"
 
 #include "framework/CodePage.h"
+#include "framework/ModulePath.h"
 #include "framework/ResourceModule.h"
 #include "package/FileNameRule.h"
 #include "package/PackageConfig.h"
 #include "package/PackageFormat.h"
+#include "package/PackageLocation.h"
 #include "package/PackageText.h"
+#include "runtime/reader/FilePackageBytes.h"
+#include "zlib.h"
+
+// The appended package is checked in pieces of this size.
+enum { CHECK_PIECE_SIZE = 1 << 20 };
+
+// The Adler-32 of all the bytes, read piece by piece, against the recorded one.
+static bool ChecksumAgrees(PackageBytes& bytes, uint32_t expected, PackageCheckProgress* progress) {
+    unsigned char* piece = new unsigned char[CHECK_PIECE_SIZE];
+    if (!piece) return false;
+    uLong adler = adler32(0, 0, 0);
+    uint64_t done = 0, total = bytes.Size();
+    bool read = true;
+    while (read && done < total) {
+        uint32_t length = total - done < CHECK_PIECE_SIZE ? (uint32_t)(total - done)
+                                                           : (uint32_t)CHECK_PIECE_SIZE;
+        read = bytes.Read(done, piece, length);
+        adler = adler32(adler, piece, length);
+        done += length;
+        if (progress) progress->Checked(done, total);
+    }
+    delete[] piece;
+    return read && adler == expected;
+}
 
 Package::Package()
     : m_archive(0), m_files(0), m_record(0), m_recordFlags(0), m_fileCount(0),
-      m_installedSize(0), m_targetOsMask(0) {
+      m_installedSize(0), m_appendedAt(0), m_targetOsMask(0) {
     RecordSpan none = {0, 0};
     m_textSpans.license = m_textSpans.info = none;
 }
@@ -26,6 +52,7 @@ void Package::Close() {
     m_recordFlags = 0;
     m_fileCount = 0;
     m_installedSize = 0;
+    m_appendedAt = 0;
     m_productName.Empty();
     m_exeName.Empty();
     m_webCaption.Empty();
@@ -35,31 +62,60 @@ void Package::Close() {
     m_targetOsMask = 0;
 }
 
-bool Package::Open() {
+bool Package::Open(PackageCheckProgress* progress) {
     Close();
-    // The bytes belong to the executable image and stay where they are for the whole run.
     HMODULE module = GetResourceModule();
     HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(PACKAGE_RESOURCE_ID),
                                      PACKAGE_RESOURCE_TYPE_WIDE);
-    HGLOBAL loaded = resource ? ::LoadResource(module, resource) : 0;
-    const void* bytes = loaded ? ::LockResource(loaded) : 0;
-    if (!bytes) return false;
+    HRSRC location = resource ? 0 : ::FindResourceW(module,
+        MAKEINTRESOURCEW(PACKAGE_LOCATION_RESOURCE_ID), PACKAGE_RESOURCE_TYPE_WIDE);
     // The whole package is checked here, before any page shows and anything is written:
-    // its structure (as the archive opens), every entry's data against its size and CRC,
-    // the record, the names.
-    m_archive = ArchiveReader::OpenFromMemory(bytes, ::SizeofResource(module, resource));
-    if (!m_archive || m_archive->GetEntryCount() < 1 || !ReadRecord() || !ReadFiles()) {
+    // its structure (as the archive opens), the record, the names, and its data: every
+    // entry's against its size and CRC in a resource; in an appended package all of its
+    // bytes against their checksum, the entries' CRCs being checked as they install.
+    bool opened = resource ? OpenResource(module, resource)
+                : location && OpenAppended(module, location, progress);
+    if (!opened || m_archive->GetEntryCount() < 1 || !ReadRecord() || !ReadFiles(resource != 0)) {
         Close();
         return false;
     }
     return true;
 }
 
+// The bytes belong to the executable image and stay where they are for the whole run.
+bool Package::OpenResource(HMODULE module, HRSRC resource) {
+    HGLOBAL loaded = ::LoadResource(module, resource);
+    const void* bytes = loaded ? ::LockResource(loaded) : 0;
+    if (!bytes) return false;
+    m_archive = ArchiveReader::OpenFromMemory(bytes, ::SizeofResource(module, resource));
+    return m_archive != 0;
+}
+
+// The package after the image is read from the executable's file, never mapped.
+bool Package::OpenAppended(HMODULE module, HRSRC resource, PackageCheckProgress* progress) {
+    HGLOBAL loaded = ::LoadResource(module, resource);
+    const unsigned char* record = loaded ? (const unsigned char*)::LockResource(loaded) : 0;
+    PackageLocation location;
+    if (!record || !ParsePackageLocation(record, ::SizeofResource(module, resource), location))
+        return false;
+    String path = GetModulePath(module);
+    FilePackageBytes* bytes = path.IsEmpty() ? 0
+        : FilePackageBytes::Open(path, location.offset, location.length);
+    if (!bytes || !ChecksumAgrees(*bytes, location.checksum, progress)) {
+        delete bytes;
+        return false;
+    }
+    m_archive = ArchiveReader::Open(bytes);
+    m_appendedAt = location.offset;
+    return m_archive != 0;
+}
+
 // Entry 0, whatever its name, inflated into a buffer of its own and split within its
 // uncompressed size.
 bool Package::ReadRecord() {
     ArchiveEntry entry;
-    if (!m_archive->GetEntry(0, entry) || entry.uncompressedSize < 0) return false;
+    // The record is read whole; no record of the builder's comes near this size.
+    if (!m_archive->GetEntry(0, entry) || entry.uncompressedSize >= 0x7FFFFFFF) return false;
     unsigned size = (unsigned)entry.uncompressedSize;
     unsigned char* record = new unsigned char[size ? size : 1];
     if (!record) return false;
@@ -91,7 +147,7 @@ bool Package::ReadRecord() {
 // under a relative path whose every part the rule for file names allows, and no two
 // under paths of one file or folder. The
 // product name becomes a folder of the Start menu and is held to the same rule.
-bool Package::ReadFiles() {
+bool Package::ReadFiles(bool verifyEntries) {
     if (CheckFileName(m_productName) != FILE_NAME_OK) return false;
     if (m_fileCount != m_archive->GetEntryCount() - 1) return false;
     m_files = new ArchiveEntry[m_fileCount ? m_fileCount : 1];
@@ -108,8 +164,8 @@ bool Package::ReadFiles() {
         // Every part a plain name: nothing lands outside the destination.
         if (CheckEntryPath(m_files[i].name) != FILE_NAME_OK) return false;
         if (names.Add(m_files[i].name) >= 0) return false;
-        if (!m_archive->VerifyEntry(m_files[i].index)) return false;
-        m_installedSize += (unsigned)m_files[i].uncompressedSize;
+        if (verifyEntries && !m_archive->VerifyEntry(m_files[i].index)) return false;
+        m_installedSize += m_files[i].uncompressedSize;
     }
     return true;
 }

@@ -7,6 +7,15 @@
 #include "runtime/reader/ArchiveReader.h"
 #include "package/PackageConfig.h"
 
+// Told how far the check of a large package has come, in bytes of `total`.
+class PackageCheckProgress {
+public:
+    virtual void Checked(uint64_t done, uint64_t total) = 0;
+
+protected:
+    ~PackageCheckProgress() {}
+};
+
 // The installer's package, read once from its own executable and not changed afterwards:
 // the values of the configuration record and the shipped files (entries 1 to FileCount).
 // Who installs, and what the user chose, live elsewhere.
@@ -15,10 +24,16 @@ public:
     Package();
     ~Package();
 
-    // Finds the package resource of the resource module, opens the archive where it lies
-    // and reads the record and the shipped files' entries. False, keeping nothing, when
-    // there is no package or it cannot be read.
-    bool Open();
+    // Finds the package of the resource module (its resource IDR_EXE/130, or the data
+    // after its image that IDR_EXE/131 locates), opens the archive where it lies and
+    // reads the record and the shipped files' entries. False, keeping nothing, when
+    // there is no package or it cannot be read. `progress`, when given, hears how the
+    // check of an appended package goes.
+    bool Open(PackageCheckProgress* progress = 0);
+
+    // Where the installer's image ends when its package was appended after it (the
+    // uninstaller is that image alone), else 0.
+    uint64_t GetAppendedAt() const { return m_appendedAt; }
 
     const String& GetProductName() const { return m_productName; }
     // The product's main program: ProductName followed by ".exe".
@@ -56,8 +71,10 @@ public:
 
 private:
     void Close();
+    bool OpenResource(HMODULE module, HRSRC resource);
+    bool OpenAppended(HMODULE module, HRSRC location, PackageCheckProgress* progress);
     bool ReadRecord();
-    bool ReadFiles();
+    bool ReadFiles(bool verifyEntries);
     TextFile TextFileOf(const RecordSpan& span) const;
 
     ArchiveReader* m_archive;
@@ -67,6 +84,7 @@ private:
     RecordTextSpans m_textSpans;
     unsigned m_fileCount;
     unsigned long long m_installedSize;
+    uint64_t m_appendedAt;
     String m_productName;
     String m_exeName;
     String m_webCaption;

@@ -22,7 +22,7 @@ bool NoCheckFlags(const unsigned char* flags) { return flags[0] == 0 && flags[1]
 
 }  // namespace
 
-XzDecoder::XzDecoder(uint32_t size)
+XzDecoder::XzDecoder(uint64_t size)
     : m_state(STREAM_HEADER), m_headerWanted(XZ_STREAM_HEADER_SIZE), m_headerFilled(0),
       m_allocated(false), m_left(size), m_start(0), m_converted(0), m_filled(0) {
     Lzma2Dec_Construct(&m_lzma);
@@ -65,13 +65,13 @@ XzDecoder::Status XzDecoder::Decode(const unsigned char* in, uint32_t length, ui
         m_start = m_converted = 0;
         m_filled = waiting;
         SizeT produced = BUFFER_SIZE - m_filled, taken = length - *used;
-        if (taken > m_left) taken = m_left;
+        if (taken > m_left) taken = (SizeT)m_left;
         ELzmaStatus status;
         if (Lzma2Dec_DecodeToBuf(&m_lzma, m_buffer + m_filled, &produced, in + *used, &taken,
                                  LZMA_FINISH_ANY, &status) != SZ_OK)
             return DAMAGED;
         *used += (uint32_t)taken;
-        m_left -= (uint32_t)taken;
+        m_left -= taken;
         m_blockPadded += (uint32_t)taken;
         m_filled += (uint32_t)produced;
         m_lzmaEnded = status == LZMA_STATUS_FINISHED_WITH_MARK;

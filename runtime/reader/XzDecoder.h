@@ -14,7 +14,7 @@ class XzDecoder : private NonCopyable {
 public:
     enum Status { MORE, END, DAMAGED };
 
-    explicit XzDecoder(uint32_t size);
+    explicit XzDecoder(uint64_t size);
     ~XzDecoder();
 
     // Takes what it can of the `length` bytes at `in` (`used` says how many) and gives up to
@@ -48,7 +48,7 @@ private:
     uint32_t m_blockPadded;        // header, LZMA2 bytes and padding of the block so far
     bool m_lzmaEnded;
 
-    uint32_t m_left;               // bytes of the stream not yet taken
+    uint64_t m_left;               // bytes of the stream not yet taken
     uint32_t m_indexSize;          // the index's bytes so far
     uint32_t m_indexCrc;           // of all but its last four, its CRC-32
 

@@ -25,6 +25,7 @@ import pefile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from zip_entries import content  # noqa: E402
+import signing  # noqa: E402
 
 WINE_RUN, NATIVE, WINDOWS, DEMO, WORK = sys.argv[1:6]
 del sys.argv[1:6]
@@ -206,22 +207,16 @@ class Command(unittest.TestCase):
     def test_a_signed_installer_verifies(self):
         folder = os.path.join(WORK, "signing")
         os.makedirs(folder, exist_ok=True)
-        key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                        "-subj", "/CN=Tarnwick test signer", "-keyout", key, "-out", cert],
-                       check=True, capture_output=True)
+        key, cert = signing.throw_away_certificate(folder)
         unsigned = os.path.join(self.installers, "DemoSetup.exe")
         signed = os.path.join(self.installers, "SignedSetup.exe")
         with open(unsigned, "wb") as f:
             f.write(self.native)
         if os.path.exists(signed):
             os.remove(signed)
-        done = subprocess.run(["osslsigncode", "sign", "-certs", cert, "-key", key,
-                               "-n", "Demo Setup", "-in", unsigned, "-out", signed],
-                              capture_output=True, text=True)
+        done = signing.sign(unsigned, signed, key, cert, "Demo Setup")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        done = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", signed],
-                              capture_output=True, text=True)
+        done = signing.verify(signed, cert)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn("Succeeded", done.stdout)
         pe = pefile.PE(signed)

@@ -26,7 +26,7 @@ TEST(UninstallerImageTest, CarriesTheRecordInsteadOfThePackage) {
     record.Add(RECORD_PRODUCT, "Demo");
     record.Add(RECORD_DESTINATION, folder.c_str());
     record.Add(RECORD_FILE, (folder + "\\Demo.exe").c_str());
-    ASSERT_TRUE(WriteUninstaller(installer.Path().c_str(), path.c_str(), record));
+    ASSERT_TRUE(WriteUninstaller(installer.Path().c_str(), 0, path.c_str(), record));
 
     HMODULE image = LoadLibraryExA(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(image != NULL);
@@ -38,7 +38,7 @@ TEST(UninstallerImageTest, CarriesTheRecordInsteadOfThePackage) {
     // A record that names no folder to remove from is damaged.
     UninstallRecord noFolder;
     noFolder.Add(RECORD_PRODUCT, "Demo");
-    ASSERT_TRUE(WriteUninstaller(installer.Path().c_str(), path.c_str(), noFolder));
+    ASSERT_TRUE(WriteUninstaller(installer.Path().c_str(), 0, path.c_str(), noFolder));
     image = LoadLibraryExA(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     EXPECT_EQ(RECORD_DAMAGED, ReadUninstallRecord(image, read));
     FreeLibrary(image);
@@ -54,12 +54,12 @@ TEST(UninstallerImageTest, NothingIsLeftWhenItCannotBeWritten) {
     std::string folder = TestFolder("image failure");
     UninstallRecord record;
     // No installer image to copy.
-    EXPECT_FALSE(WriteUninstaller((folder + "\\missing.exe").c_str(),
+    EXPECT_FALSE(WriteUninstaller((folder + "\\missing.exe").c_str(), 0,
                                   (folder + "\\Uninstall.exe").c_str(), record));
     EXPECT_FALSE(FileExists(folder + "\\Uninstall.exe"));
     // A file that is no executable: the resource update refuses it.
     WriteWholeFile(folder + "\\text.exe", "not an executable");
-    EXPECT_FALSE(WriteUninstaller((folder + "\\text.exe").c_str(),
+    EXPECT_FALSE(WriteUninstaller((folder + "\\text.exe").c_str(), 0,
                                   (folder + "\\Uninstall.exe").c_str(), record));
     EXPECT_FALSE(FileExists(folder + "\\Uninstall.exe"));
 }

@@ -257,8 +257,6 @@ struct FailureCase {
     Afterwards afterwards;
 };
 
-const char kLimit[] = "an installer's package must stay below 10,000,000 bytes.";
-
 const FailureCase kFailures[] = {
     {"no output path", {"--name", "A", "--add", "in.txt"}, "1",
      2, "You need to enter in an Output path (full path name and file name).", OUTPUT_AS_IT_WAS},
@@ -279,9 +277,6 @@ const FailureCase kFailures[] = {
      1, "Could not read input folder %fgone.", OUTPUT_AS_IT_WAS},
     {"input without file name", {"--name", "A", "--add", "%fsub:", "--output", "setup.exe"}, "1",
      1, "Could not add input file %fsub:: its path ends without a file name.", OUTPUT_AS_IT_WAS},
-    {"input beyond the capacity", {"--name", "A", "--add", "big.zip", "--output", "setup.exe"},
-     "1", 1, "Could not add input file big.zip: an installer's package must stay below "
-     "10,000,000 bytes.", OUTPUT_AS_IT_WAS},
     {"output folder cannot be made", {"--name", "A", "--add", "in.txt", "--output",
      "in.txt/sub/setup.exe"}, "1", 1, "Could not create directory %fin.txt/sub/setup.exe.",
      OUTPUT_ABSENT},
@@ -304,11 +299,6 @@ TEST_P(CommandFailureTest, SaysWhatFailedAndLeavesNoInstaller) {
     const FailureCase& c = GetParam();
     ASSERT_TRUE(native::Write("in.txt", "input"));
     ASSERT_EQ(0, mkdir("sub", 0777));
-    if (std::string(c.label) == "input beyond the capacity") {
-        std::string big(10000000, 0);
-        for (size_t i = 0; i < big.size(); ++i) big[i] = (char)(i * 2654435761u >> 13);
-        ASSERT_TRUE(native::Write("big.zip", big));
-    }
     std::string output = c.afterwards == FOLDER_STILL_THERE ? m_folder + "sub" : m_folder + "setup.exe";
     if (c.afterwards != FOLDER_STILL_THERE) {
         ASSERT_TRUE(native::Write("setup.exe", "old"));
@@ -340,13 +330,18 @@ std::string CaseName(const ::testing::TestParamInfo<FailureCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, CommandFailureTest, ::testing::ValuesIn(kFailures), CaseName);
 
-TEST_F(CommandTest, APackageOfOneByteBeyondTheCapacityRemovesTheOutput) {
+TEST_F(CommandTest, APackageOfOneByteBeyondTheLargestResourceGoesAfterTheImage) {
     // A stored input of known size shows what the rest of the archive costs; the input
-    // that brings the archive to 9,999,999 bytes fits, one byte more does not.
+    // that brings the archive to 9,999,999 bytes stays inside the image (the relocations
+    // follow it), one byte more is appended and ends the file.
     auto Input = [](size_t size) {
         std::string bytes(size, 0);
         for (size_t i = 0; i < size; ++i) bytes[i] = (char)(i * 2654435761u >> 11);
         return bytes;
+    };
+    auto EndsWithTheArchive = [](const std::string& installer) {
+        return installer.size() > 22
+            && installer.compare(installer.size() - 22, 4, std::string("PK\5\6", 4)) == 0;
     };
     std::vector<std::string> args = {"build", "--name", "A", "--add", "big.zip", "--output",
                                      "setup.exe", "--quiet"};
@@ -363,11 +358,15 @@ TEST_F(CommandTest, APackageOfOneByteBeyondTheCapacityRemovesTheOutput) {
     ASSERT_TRUE(native::Write("big.zip", Input(largest)));
     Outcome fits = Tarnwick(args);
     EXPECT_EQ(0, fits.code) << fits.err;
+    installer = native::Read("setup.exe");
+    EXPECT_FALSE(EndsWithTheArchive(installer));
     ASSERT_TRUE(native::Write("big.zip", Input(largest + 1)));
     Outcome beyond = Tarnwick(args);
-    EXPECT_EQ(1, beyond.code);
-    EXPECT_EQ(std::string("tarnwick: Could not finish the package: ") + kLimit + "\n", beyond.err);
-    EXPECT_FALSE(native::Exists("setup.exe"));
+    EXPECT_EQ(0, beyond.code) << beyond.err;
+    installer = native::Read("setup.exe");
+    EXPECT_TRUE(EndsWithTheArchive(installer));
+    EXPECT_GT(installer.size(), 10000000u);
+    EXPECT_FALSE(native::Exists("setup.exe.partial"));
 }
 
 // ---- Times and attributes -----------------------------------------------------------------

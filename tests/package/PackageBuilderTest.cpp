@@ -8,6 +8,7 @@
 #include "package/PackageBuilder.h"
 #include "package/PackageConfig.h"
 #include "package/PackageFormat.h"
+#include "package/PackageLocation.h"
 #include "PackageReading.h"
 #include "TestFiles.h"
 #include "tests/text/TestText.h"
@@ -222,7 +223,7 @@ TEST_F(PackageBuilderTest, ASecondCreateWithAnEmptyLicensePathHasNoLicense) {
 // How a failing case is prepared, and what must be left at the output path afterwards.
 enum Preparation {
     OUTPUT_UNDER_A_FILE, BARE_OUTPUT_NAME, OUTPUT_IS_A_FOLDER, OUTPUT_HELD_OPEN,
-    OUTPUT_MAPPED_AS_IMAGE, INPUT_MISSING, INPUT_HELD_OPEN, INPUT_IS_A_FOLDER, INPUT_WITHOUT_NAME, INPUT_TOO_LARGE,
+    OUTPUT_MAPPED_AS_IMAGE, INPUT_MISSING, INPUT_HELD_OPEN, INPUT_IS_A_FOLDER, INPUT_WITHOUT_NAME,
     NO_RUNTIME, RUNTIME_NOT_AN_EXECUTABLE, LICENSE_MISSING, LICENSE_HELD_OPEN, INFO_MISSING,
     TWO_INPUTS_OF_ONE_NAME, TWO_INPUTS_OF_ONE_NAME_IN_OTHER_CASE, INPUT_NAMED_AS_A_DEVICE,
     PRODUCT_NAME_WITH_FOLDERS,
@@ -236,8 +237,6 @@ struct FailureCase {
                            // %s: the second input
     Afterwards afterwards;
 };
-
-const char kLimit[] = ": an installer's package must stay below 10,000,000 bytes.";
 
 const FailureCase kFailures[] = {
     {"output folder cannot be created", OUTPUT_UNDER_A_FILE,
@@ -256,8 +255,6 @@ const FailureCase kFailures[] = {
     {"input is a folder", INPUT_IS_A_FOLDER, "Could not read input file %i.", OUTPUT_AS_IT_WAS},
     {"input path without file name", INPUT_WITHOUT_NAME,
      "Could not add input file %i: its path ends without a file name.", OUTPUT_AS_IT_WAS},
-    {"input beyond the capacity", INPUT_TOO_LARGE, "Could not add input file %i%l",
-     OUTPUT_AS_IT_WAS},
     {"builder without runtime", NO_RUNTIME,
      "Could not find the installer runtime (resource IDR_EXE/130) in the builder.",
      OUTPUT_ABSENT},
@@ -291,7 +288,6 @@ std::string Expand(const char* pattern, const std::string& input, const std::str
         else if (p[0] == '%' && p[1] == 't') { text += textFile; ++p; }
         else if (p[0] == '%' && p[1] == 's') { text += second; ++p; }
         else if (p[0] == '%' && p[1] == 'i') { text += input; ++p; }
-        else if (p[0] == '%' && p[1] == 'l') { text += kLimit; ++p; }
         else text += *p;
     }
     return text;
@@ -336,10 +332,6 @@ TEST_P(BuildFailureTest, ShowsOneMessageAndLeavesNoInstaller) {
     case INPUT_IS_A_FOLDER: input = m_folder.substr(0, m_folder.size() - 1); break;
     // A path ending in a separator names a folder; a drive alone names no file.
     case INPUT_WITHOUT_NAME: input = m_folder.substr(0, 2); break;
-    case INPUT_TOO_LARGE:
-        input = m_folder + "big.zip";
-        ASSERT_TRUE(testfiles::Write(input, testfiles::RandomBytes(10000000, 3)));
-        break;
     case NO_RUNTIME: SetResourceModule(::GetModuleHandleA("kernel32.dll")); break;
     case RUNTIME_NOT_AN_EXECUTABLE: SetResourceModule(::GetModuleHandleA(0)); break;
     case LICENSE_MISSING: case INFO_MISSING: textFile = m_folder + "missing.txt"; break;
@@ -385,9 +377,9 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 INSTANTIATE_TEST_SUITE_P(Failures, BuildFailureTest, ::testing::ValuesIn(kFailures));
 
-// The capacity holds for any number of workers: a project of deflated inputs over several
-// chunks and a stored one whose size is known; the stored input that brings the archive to
-// 9,999,999 bytes fits, one byte more does not.
+// Where the package goes, for any number of workers: a project of deflated inputs over
+// several chunks and a stored one whose size is known; the stored input that brings the
+// archive to 9,999,999 bytes keeps it a resource, one byte more puts it after the image.
 class PackageCapacityTest : public PackageBuilderTest, public ::testing::WithParamInterface<unsigned> {
 protected:
     void SetFiles(const std::vector<std::string>& inputs, const std::string& output) {
@@ -397,7 +389,7 @@ protected:
     }
 };
 
-TEST_P(PackageCapacityTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
+TEST_P(PackageCapacityTest, AnArchiveOf9999999BytesIsTheLargestResource) {
     std::string text, output = m_folder + "setup.exe";
     while (text.size() < 900000) text += "A line of text that deflate shrinks well.\r\n";
     std::vector<std::string> inputs = {m_folder + "text.txt", m_folder + "noise.bin",
@@ -410,42 +402,55 @@ TEST_P(PackageCapacityTest, AnArchiveOfOneByteBelowTheCapacityIsTheLargest) {
     ASSERT_TRUE(Build());
     std::vector<PackageEntry> entries;
     unsigned size = 0;
-    ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
-    const size_t largest = 1000 + (PACKAGE_CAPACITY - 1 - size);
+    bool appended = true;
+    ASSERT_TRUE(ReadInstallerPackage(output, entries, &size, &appended));
+    EXPECT_FALSE(appended);
+    const size_t largest = 1000 + (PACKAGE_LARGEST_RESOURCE - size);
 
     std::string pad = testfiles::RandomBytes(largest, 5);
     ASSERT_TRUE(testfiles::Write(inputs[2], pad));
     EXPECT_TRUE(Build());
-    ASSERT_TRUE(ReadInstallerPackage(output, entries, &size));
+    ASSERT_TRUE(ReadInstallerPackage(output, entries, &size, &appended));
     EXPECT_EQ(size, 9999999u);
+    EXPECT_FALSE(appended);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_TRUE(entries[1].content == text);
     EXPECT_TRUE(entries[2].content == noise);
     EXPECT_TRUE(entries[3].content == pad);
     EXPECT_TRUE(g_messages.empty());
 
-    // One more byte: the end record no longer fits, after the output was written.
+    // One more byte: the package goes after the image, whole.
     ASSERT_TRUE(testfiles::Write(inputs[2], pad + "x"));
-    EXPECT_FALSE(Build());
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], std::string("Could not finish the package") + kLimit);
-    EXPECT_FALSE(testfiles::Exists(output));
+    EXPECT_TRUE(Build());
+    EXPECT_TRUE(g_messages.empty());
+    ASSERT_TRUE(ReadInstallerPackage(output, entries, &size, &appended));
+    EXPECT_EQ(size, 10000000u);
+    EXPECT_TRUE(appended);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_TRUE(entries[3].content == pad + "x");
+    EXPECT_FALSE(testfiles::Exists(output + ".partial"));
 }
 
-TEST_P(PackageCapacityTest, ADeflatedInputBeyondTheCapacityStopsTheBuildInsideIt) {
-    // Random bytes do not shrink: the archive fills up inside the second input's chunks,
-    // while later chunks are still being compressed.
+TEST_P(PackageCapacityTest, ADeflatedInputBeyondTheOldCapacityIsAppended) {
+    // Random bytes do not shrink: the archive passes ten million bytes inside the second
+    // input's chunks, while later chunks are still being compressed.
     std::string output = m_folder + "setup.exe";
     std::vector<std::string> inputs = {m_folder + "small.txt", m_folder + "noise.bin",
                                        m_folder + "after.txt"};
+    std::string noise = testfiles::RandomBytes(PACKAGE_LARGEST_RESOURCE + 1000, 7);
     ASSERT_TRUE(testfiles::Write(inputs[0], "small"));
-    ASSERT_TRUE(testfiles::Write(inputs[1], testfiles::RandomBytes(PACKAGE_CAPACITY + 1000, 7)));
+    ASSERT_TRUE(testfiles::Write(inputs[1], noise));
     ASSERT_TRUE(testfiles::Write(inputs[2], "after"));
     SetFiles(inputs, output);
-    EXPECT_FALSE(Build());
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], "Could not add input file " + inputs[1] + kLimit);
-    EXPECT_FALSE(testfiles::Exists(output));
+    EXPECT_TRUE(Build());
+    EXPECT_TRUE(g_messages.empty());
+    std::vector<PackageEntry> entries;
+    bool appended = false;
+    ASSERT_TRUE(ReadInstallerPackage(output, entries, 0, &appended));
+    EXPECT_TRUE(appended);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_TRUE(entries[2].content == noise);
+    EXPECT_EQ(entries[3].content, "after");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, PackageCapacityTest, ::testing::Values(1u, 2u, 8u),

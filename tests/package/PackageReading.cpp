@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "package/PackageFormat.h"
+#include "package/PackageLocation.h"
 #include "TestFiles.h"
 #include "unzip.h"
 
@@ -29,19 +30,32 @@ static bool ReadArchiveFile(const std::string& path, std::vector<PackageEntry>& 
     return ok;
 }
 
+static std::string ResourceBytes(HMODULE module, unsigned id) {
+    HRSRC resource = ::FindResourceExA(module, PACKAGE_RESOURCE_TYPE, MAKEINTRESOURCEA(id),
+                                       PACKAGE_RESOURCE_LANGUAGE);
+    const char* bytes = resource ? (const char*)::LockResource(::LoadResource(module, resource)) : 0;
+    return bytes ? std::string(bytes, ::SizeofResource(module, resource)) : std::string();
+}
+
 bool ReadInstallerPackage(const std::string& installer, std::vector<PackageEntry>& entries,
-                          unsigned* archiveSize) {
+                          unsigned* archiveSize, bool* appended) {
     entries.clear();
     HMODULE module = ::LoadLibraryExA(installer.c_str(), 0, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return false;
-    HRSRC resource = ::FindResourceExA(module, PACKAGE_RESOURCE_TYPE,
-        MAKEINTRESOURCEA(PACKAGE_RESOURCE_ID), PACKAGE_RESOURCE_LANGUAGE);
-    std::string archive;
-    if (resource) {
-        const char* bytes = (const char*)::LockResource(::LoadResource(module, resource));
-        if (bytes) archive.assign(bytes, ::SizeofResource(module, resource));
-    }
+    std::string archive = ResourceBytes(module, PACKAGE_RESOURCE_ID);
+    std::string record = ResourceBytes(module, PACKAGE_LOCATION_RESOURCE_ID);
     ::FreeLibrary(module);
+    if (!archive.empty() && !record.empty()) return false;   // one or the other
+    PackageLocation location;
+    if (!record.empty()) {
+        if (!ParsePackageLocation((const unsigned char*)record.data(), (unsigned)record.size(),
+                                  location))
+            return false;
+        archive = testfiles::Read(installer);
+        if (location.offset + location.length > archive.size()) return false;
+        archive = archive.substr((size_t)location.offset, (size_t)location.length);
+    }
+    if (appended) *appended = !record.empty();
     if (archive.empty()) return false;
     if (archiveSize) *archiveSize = (unsigned)archive.size();
     std::string copy = installer + ".package.zip";
