@@ -135,9 +135,9 @@ def _tree_plan(rng, names, total, count):
     large = max(2, count // 250)
     for i in range(count):
         if i < large:
-            kind, size = ("random", "nibbles")[i % 2], rng.uniform(30, 50) * MB
+            kind, size = ("random", "random", "nibbles")[i % 3], rng.uniform(30, 50) * MB
         else:
-            kind = rng.choices(("text", "code", "random", "nibbles"), (30, 38, 24, 8))[0]
+            kind = rng.choices(("text", "code", "random", "nibbles"), (20, 22, 50, 8))[0]
             size = 2 ** rng.uniform(10, 21.5)
         folder = "" if i % 97 == 5 else rng.choice(folders)
         path = (folder + "/" if folder else "") + name() + rng.choice(_KINDS[kind])
@@ -149,10 +149,14 @@ def _tree_plan(rng, names, total, count):
     return plan
 
 
+# A cached tree is used as it is: change this whenever the files generated change.
+TREE_VERSION = 2
+
+
 def tree_corpus(cache, total, count):
     """A folder Bench/ of count files and total bytes, cached under cache; returns the
     path of Bench and the list of (relative path, size)."""
-    root = os.path.join(cache, "tree-%d-%d-v1" % (total, count))
+    root = os.path.join(cache, "tree-%d-%d-v%d" % (total, count, TREE_VERSION))
     bench = os.path.join(root, "Bench")
     marker = os.path.join(root, "complete")
     rng = random.Random(14)
