@@ -28,6 +28,13 @@ def _write(path, content):
     os.utime(path, (FIXED_TIME, FIXED_TIME))
 
 
+# Lines of C for code-like files, filled with names and numbers.
+_CODE = ["    if ({a} > {b}) {{\n", "        {a} = {b}({c}, {n});\n", "    }}\n",
+         "    for (int i = 0; i < {n}; ++i) {a}[i] += {b}[i];\n",
+         "static int {a}(const char* {b}, size_t {c});\n", "    return {a};\n",
+         "/* {a} {b} {c} */\n", "\nint {a}_{b}(void) {{\n", "}}\n"]
+
+
 def deflate_corpus(folder):
     """Four inputs of 9.4 MB: text, code-like lines, random bytes and a .zip (stored)."""
     os.makedirs(folder, exist_ok=True)
@@ -47,13 +54,9 @@ def deflate_corpus(folder):
     def code(size, seed):
         r = random.Random(seed)
         names = r.sample(words, 400)
-        templates = ["    if ({a} > {b}) {{\n", "        {a} = {b}({c}, {n});\n", "    }}\n",
-                     "    for (int i = 0; i < {n}; ++i) {a}[i] += {b}[i];\n",
-                     "static int {a}(const char* {b}, size_t {c});\n", "    return {a};\n",
-                     "/* {a} {b} {c} */\n", "\nint {a}_{b}(void) {{\n", "}}\n"]
         out, length = [], 0
         while length < size:
-            line = r.choice(templates).format(a=r.choice(names), b=r.choice(names),
+            line = r.choice(_CODE).format(a=r.choice(names), b=r.choice(names),
                                               c=r.choice(names), n=r.randint(0, 4096))
             out.append(line)
             length += len(line)
@@ -85,11 +88,7 @@ class _Lines:
                       .capitalize()
                       + ".\n").encode() for _ in range(60000)]
         names = rng.sample(words, 900)
-        templates = ["    if ({a} > {b}) {{\n", "        {a} = {b}({c}, {n});\n", "    }}\n",
-                     "    for (int i = 0; i < {n}; ++i) {a}[i] += {b}[i];\n",
-                     "static int {a}(const char* {b}, size_t {c});\n", "    return {a};\n",
-                     "/* {a} {b} {c} */\n", "\nint {a}_{b}(void) {{\n", "}}\n",
-                     "#include \"{a}/{b}.h\"\n", "    const struct {a} *{b} = &{c}[{n}];\n"]
+        templates = _CODE + ["#include \"{a}/{b}.h\"\n", "    const struct {a} *{b} = &{c}[{n}];\n"]
         self.code = [rng.choice(templates).format(a=rng.choice(names), b=rng.choice(names),
                                                   c=rng.choice(names), n=rng.randint(0, 4096)
                                                   ).encode() for _ in range(60000)]
