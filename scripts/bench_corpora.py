@@ -131,7 +131,7 @@ def _tree_plan(rng, names, total, count):
     plan = []
     # A few large files (assets, archives of data) and many small ones, as in programs
     # that ship today.
-    large = max(2, count // 250)
+    large = count // 250
     for i in range(count):
         if i < large:
             kind, size = ("random", "random", "nibbles")[i % 3], rng.uniform(30, 50) * MB
