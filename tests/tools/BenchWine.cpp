@@ -53,10 +53,11 @@ void ReportTime(const std::string& label, double milliseconds) {
     Report(label, text);
 }
 
-// The largest figures seen while a program runs. Wine reports the present private bytes
-// as PeakPagefileUsage too, leaves PrivateUsage unset and reports nothing once the process
-// has ended, so the peak is the largest of samples taken while it runs, every few
-// milliseconds; its PeakWorkingSetSize is a true peak.
+// The largest figures seen while a program runs. Wine counts as private only the pages
+// a process has touched (memory committed and never written is not in it), reports the
+// present figure as PeakPagefileUsage too, leaves PrivateUsage unset and reports nothing
+// once the process has ended: so the peak is the largest of samples taken while it runs,
+// every few milliseconds. Its PeakWorkingSetSize is a true peak.
 class MemoryPeak {
 public:
     MemoryPeak() : m_private(0), m_workingSet(0) {}
