@@ -9,8 +9,10 @@
 //   bench_wine RUNS TASKS
 //
 // Prints, for each task and run, LABEL, a tab and the milliseconds taken, or "failed: "
-// and why.
+// and why. A run task's line goes on with two more fields: the program's peak private
+// memory and its peak working set, in bytes, as GetProcessMemoryInfo reports them.
 #include <windows.h>
+#include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -49,6 +51,52 @@ void ReportTime(const std::string& label, double milliseconds) {
     char text[32];
     snprintf(text, sizeof(text), "%.0f", milliseconds);
     Report(label, text);
+}
+
+// The largest figures seen while a program runs. Wine counts as private only the pages
+// a process has touched (memory committed and never written is not in it), reports the
+// present figure as PeakPagefileUsage too, leaves PrivateUsage unset and reports nothing
+// once the process has ended: so the peak is the largest of samples taken while it runs,
+// every few milliseconds. Its PeakWorkingSetSize is a true peak.
+class MemoryPeak {
+public:
+    MemoryPeak() : m_private(0), m_workingSet(0) {}
+    void Sample(HANDLE process) {
+        PROCESS_MEMORY_COUNTERS_EX counters;
+        ZeroMemory(&counters, sizeof(counters));
+        counters.cb = sizeof(counters);
+        if (!::GetProcessMemoryInfo(process, (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters)))
+            return;
+        Raise(m_private, counters.PrivateUsage);
+        Raise(m_private, counters.PagefileUsage);
+        Raise(m_private, counters.PeakPagefileUsage);
+        Raise(m_workingSet, counters.PeakWorkingSetSize);
+    }
+    std::string Fields() const {
+        std::ostringstream text;
+        text << "\t" << m_private << "\t" << m_workingSet;
+        return text.str();
+    }
+
+private:
+    static void Raise(SIZE_T& peak, SIZE_T value) {
+        if (value > peak) peak = value;
+    }
+    SIZE_T m_private, m_workingSet;
+};
+
+const DWORD kSampleMilliseconds = 5;
+
+// Waits for the process to end, sampling its memory; false when the timeout came first.
+bool WaitSampling(HANDLE process, DWORD timeout, MemoryPeak& peak) {
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        peak.Sample(process);
+        if (::WaitForSingleObject(process, kSampleMilliseconds) == WAIT_OBJECT_0) break;
+        if (::GetTickCount() - start > timeout) return false;
+    }
+    peak.Sample(process);
+    return true;
 }
 
 // The builder's message box, polled finely: the figure is the build's, not the poll's.
@@ -102,20 +150,23 @@ void TimeRun(const std::string& label, DWORD timeout, std::string commandLine, i
         Clock clock;
         if (!::CreateProcessA(0, &commandLine[0], 0, 0, FALSE, 0, 0, 0, &startup, &process))
             return Report(label, "failed: cannot start");
-        DWORD waited = ::WaitForSingleObject(process.hProcess, timeout);
+        MemoryPeak peak;
+        bool ended = WaitSampling(process.hProcess, timeout, peak);
         double taken = clock.Milliseconds();
         DWORD code = 1;
-        if (waited != WAIT_OBJECT_0) ::TerminateProcess(process.hProcess, 1);
+        if (!ended) ::TerminateProcess(process.hProcess, 1);
         else ::GetExitCodeProcess(process.hProcess, &code);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
-        if (waited != WAIT_OBJECT_0) return Report(label, "failed: still running");
+        if (!ended) return Report(label, "failed: still running");
         if (code != 0) {
             std::ostringstream text;
             text << "failed: exit code " << code;
             return Report(label, text.str());
         }
-        ReportTime(label, taken);
+        char text[32];
+        snprintf(text, sizeof(text), "%.0f", taken);
+        Report(label, text + peak.Fields());
     }
 }
 
