@@ -214,6 +214,7 @@ TEST_F(LzmaBuildProgressTest, MovesWhileTheBlocksAreEncoded) {
     EXPECT_FALSE(progress.pastTheTotal);
     // One step per block would be two.
     EXPECT_GT(progress.steps, 20u);
+    printf("%u steps of the bytes done\n", progress.steps);
     std::vector<native::Entry> entries;
     ASSERT_TRUE(native::ReadPackage(m_output, entries));
     ASSERT_EQ(2u, entries.size());
@@ -249,6 +250,8 @@ TEST_F(LzmaBuildProgressTest, AStopEndsTheEncodingInTheMiddleOfABlock) {
         EXPECT_FALSE(native::Exists(m_output));
         ASSERT_TRUE(progress.stopping);
         EXPECT_TRUE(progress.added.empty());
+        // Heard inside the first block, not at its end.
+        EXPECT_LT(progress.bytes, XZ_BLOCK_SIZE / 4u);
         double stopToEnd = std::chrono::duration<double>(ended - progress.stoppedAt).count();
         double whole = std::chrono::duration<double>(ended - started).count();
         // A generous bound: a block's whole encoding takes several times as long.
