@@ -71,19 +71,12 @@ std::string Text(size_t size) {
     return text;
 }
 
-class BuildProgressTest : public ::testing::Test {
+// A project in a fresh folder, built with a progress.
+class ProgressBuild : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = native::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_EQ(0, chdir(m_folder.c_str()));
-        // Several chunks each, one empty file, one stored.
-        const size_t sizes[] = {3 * DEFLATE_CHUNK_SIZE + 5, 0, 2 * DEFLATE_CHUNK_SIZE, 100};
-        const char* const names[] = {"a.txt", "empty.txt", "b.txt", "c.zip"};
-        for (size_t i = 0; i < 4; ++i) {
-            ASSERT_TRUE(native::Write(m_folder + names[i], Text(sizes[i])));
-            m_project.files.Add((m_folder + names[i]).c_str());
-            m_total += sizes[i];
-        }
         m_project.name = "Demo";
         m_output = m_folder + "out/setup.exe";
         m_project.outputPath = m_output.c_str();
@@ -99,6 +92,22 @@ protected:
 
     std::string m_folder, m_output;
     Project m_project;
+};
+
+class BuildProgressTest : public ProgressBuild {
+protected:
+    void SetUp() override {
+        ProgressBuild::SetUp();
+        // Several chunks each, one empty file, one stored.
+        const size_t sizes[] = {3 * DEFLATE_CHUNK_SIZE + 5, 0, 2 * DEFLATE_CHUNK_SIZE, 100};
+        const char* const names[] = {"a.txt", "empty.txt", "b.txt", "c.zip"};
+        for (size_t i = 0; i < 4; ++i) {
+            ASSERT_TRUE(native::Write(m_folder + names[i], Text(sizes[i])));
+            m_project.files.Add((m_folder + names[i]).c_str());
+            m_total += sizes[i];
+        }
+    }
+
     uint64_t m_total = 0;
 };
 
@@ -174,30 +183,16 @@ std::string Numbers(size_t size) {
 
 // One large LZMA input: its blocks take seconds to encode, and the progress moves and
 // stops inside them.
-class LzmaBuildProgressTest : public ::testing::Test {
+class LzmaBuildProgressTest : public ProgressBuild {
 protected:
     void SetUp() override {
-        m_folder = native::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_project.name = "Demo";
+        ProgressBuild::SetUp();
         m_project.compression = PACKAGE_LZMA;
-        m_output = m_folder + "out/setup.exe";
-        m_project.outputPath = m_output.c_str();
     }
     void AddInput(const char* name, size_t size) {
         ASSERT_TRUE(native::Write(m_folder + name, Numbers(size)));
         m_project.files.Add((m_folder + name).c_str());
     }
-
-    BuildResult Build(RecordingProgress& progress, unsigned workers) {
-        PackageBuilder builder;
-        builder.SetProject(m_project);
-        builder.SetWorkerCount(workers);
-        builder.SetProgress(&progress);
-        return builder.Build();
-    }
-
-    std::string m_folder, m_output;
-    Project m_project;
 };
 
 // A block and a rest, on workers; the bytes move many times inside them, and end exact.
