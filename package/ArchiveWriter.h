@@ -26,7 +26,9 @@ enum ArchiveResult {
 };
 
 // Told how AddFromFiles goes, on the thread that called it: first what is to come, then
-// after each compressed piece and each whole entry. A false return stops the adding.
+// after each compressed piece and each whole entry, and while an .xz block is being
+// compressed as far as its encoder has come (InputBytesAdded, maybe of 0 bytes). A false
+// return stops the adding.
 class ArchiveProgress {
 public:
     virtual void InputsMeasured(int count, uint64_t bytes) = 0;

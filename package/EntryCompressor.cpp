@@ -37,6 +37,7 @@ struct Outcome {
     bool text;
     ByteBuffer* block;         // the block of an .xz entry, instead of the two above
     uint32_t unpaddedSize;     // the block's, as its stream's index records it
+    uint32_t encoded;          // of the chunk's bytes, those its encoder has taken in so far
 };
 
 // Blocks of DEFLATE_BLOCK_SIZE bytes, kept for the next chunk when one is done with them:
@@ -78,6 +79,11 @@ private:
 
 // Chunks held per worker: about one being compressed and one finished, waiting its turn.
 const unsigned kChunksInFlightPerWorker = 2;
+// How often the calling thread, waiting for an .xz block, tells the sink how far the
+// encoders have come: a block is seconds of work.
+const unsigned kProgressIntervalMs = 50;
+// The most PieceDone is told at once.
+const uint64_t kMostToldAtOnce = 0x40000000;
 
 // What the workers share with the calling thread while they run.
 struct Coordination {
@@ -88,25 +94,30 @@ struct Coordination {
     Mutex mutex;
     Semaphore slots;      // chunks that may still be taken while the oldest waits its turn
     Semaphore progress;   // posted once for every chunk finished
-    size_t next;          // under mutex, as are the outcomes' done flags
-    bool stopped;
+    size_t next;          // under mutex, as are the outcomes' done and encoded fields
+    bool stopped;         // the workers take no more chunks and abort their encoding
 };
 
 class Compression {
 public:
     Compression(const CompressionEntry* entries, EntrySource* source, CompressedEntrySink* sink)
         : m_entries(entries), m_source(source), m_sink(sink), m_jobs(0), m_outcomes(0),
-          m_jobCount(0), m_shared(0), m_entryCrc(0) {}
+          m_jobCount(0), m_shared(0), m_delivered(0), m_told(0), m_entryCrc(0) {}
     ~Compression();
 
     bool Plan(int count);
     CompressionResult Run(unsigned workers, int* failedEntry);
 
+    // An encoder's progress in the chunk `job`; false when it is to stop.
+    bool Encoded(size_t job, uint32_t encoded);
+
 private:
     static void Work(void* self) { ((Compression*)self)->Work(); }
     void Work();
     void RunJob(size_t job, ChunkDeflater* deflater);
-    void WaitFor(size_t job);
+    bool IsXz(size_t job) const;
+    CompressionResult WaitFor(size_t job);
+    bool Tell(uint64_t done);
     CompressionResult Deliver(size_t job);
     CompressionResult DeliverBlock(const Job& job, const Outcome& out);
     void Release(size_t job);
@@ -119,6 +130,8 @@ private:
     size_t m_jobCount;
     Coordination* m_shared;   // 0 when everything runs on the calling thread
     BlockPool m_blocks;
+    uint64_t m_delivered;     // original bytes of the chunks handed on
+    uint64_t m_told;          // original bytes told to the sink as done
     uint32_t m_entryCrc;      // of the entry being handed on
     XzIndex m_index;          // of the .xz entry being handed on
 };
@@ -181,10 +194,12 @@ CompressionResult Compression::Run(unsigned workers, int* failedEntry) {
     if (!m_shared) deflater = new (std::nothrow) ChunkDeflater;
     CompressionResult result = COMPRESSION_OK;
     for (size_t j = 0; j < m_jobCount && result == COMPRESSION_OK; ++j) {
-        if (m_shared) WaitFor(j);
+        if (m_shared) result = WaitFor(j);
         else RunJob(j, deflater);
-        result = Deliver(j);
+        if (result == COMPRESSION_OK) result = Deliver(j);
         if (result != COMPRESSION_OK) *failedEntry = m_jobs[j].entry;
+        // A chunk given up while a worker still has it is released after the workers.
+        if (result == COMPRESSION_STOPPED && m_shared) break;
         Release(j);
         if (m_shared) m_shared->slots.Post();
     }
@@ -223,16 +238,64 @@ void Compression::Work() {
     }
 }
 
-void Compression::WaitFor(size_t job) {
-    // Every finished chunk posts once, so a wait ends at the latest when this one is done.
+bool Compression::IsXz(size_t job) const {
+    const CompressionEntry& entry = m_entries[m_jobs[job].entry];
+    return entry.xz && !entry.stored;
+}
+
+// Every finished chunk posts once, so a wait ends at the latest when this one is done.
+// Meanwhile the sink hears of the bytes the encoders have taken in, this chunk's and
+// those of the chunks after it, and may stop the work.
+CompressionResult Compression::WaitFor(size_t job) {
+    bool xz = IsXz(job);
     for (;;) {
+        uint64_t encoded = 0;
         m_shared->mutex.Lock();
         bool done = m_outcomes[job].done;
+        for (size_t k = job; xz && k < m_shared->next; ++k) encoded += m_outcomes[k].encoded;
         m_shared->mutex.Unlock();
-        if (done) return;
-        m_shared->progress.Wait();
+        if (done) return COMPRESSION_OK;
+        if (!xz) {
+            m_shared->progress.Wait();
+            continue;
+        }
+        if (!Tell(m_delivered + encoded)) return COMPRESSION_STOPPED;
+        m_shared->progress.TimedWait(kProgressIntervalMs);
     }
 }
+
+bool Compression::Encoded(size_t job, uint32_t encoded) {
+    // On the calling thread the sink hears of it at once.
+    if (!m_shared) return Tell(m_delivered + encoded);
+    m_shared->mutex.Lock();
+    m_outcomes[job].encoded = encoded;
+    bool go = !m_shared->stopped;
+    m_shared->mutex.Unlock();
+    return go;
+}
+
+// Tells the sink that `done` of the original bytes are done, or as many as it was told
+// before when that is more: encoders run ahead of the chunks handed on.
+bool Compression::Tell(uint64_t done) {
+    for (;;) {
+        uint64_t more = done > m_told ? done - m_told : 0;
+        if (more > kMostToldAtOnce) more = kMostToldAtOnce;
+        m_told += more;
+        if (!m_sink->PieceDone((uint32_t)more)) return false;
+        if (m_told >= done) return true;
+    }
+}
+
+// Passes an .xz block's progress on to the compression, from whichever thread encodes it.
+class JobProgress : public XzBlockProgress {
+public:
+    JobProgress(Compression* compression, size_t job) : m_compression(compression), m_job(job) {}
+    bool Encoded(uint32_t encoded) { return m_compression->Encoded(m_job, encoded); }
+
+private:
+    Compression* m_compression;
+    size_t m_job;
+};
 
 void Compression::RunJob(size_t index, ChunkDeflater* deflater) {
     const Job& job = m_jobs[index];
@@ -243,15 +306,17 @@ void Compression::RunJob(size_t index, ChunkDeflater* deflater) {
         return;
     }
     if (entry.xz && !entry.stored) {
-        bool unreadable = false;
         out.block = new (std::nothrow) ByteBuffer;
-        if (job.length && (!out.block
-                           || !EncodeXzBlock(m_source, job.entry, job.offset, job.length,
-                                             entry.x86, *out.block, &out.unpaddedSize,
-                                             &out.crc, &unreadable)))
-            out.result = unreadable ? COMPRESSION_CANNOT_READ : COMPRESSION_NO_MEMORY;
-        else if (!out.block)
-            out.result = COMPRESSION_NO_MEMORY;
+        JobProgress progress(this, index);
+        XzBlockResult encoded = !out.block ? XZ_BLOCK_NO_MEMORY
+                              : !job.length ? XZ_BLOCK_OK
+                              : EncodeXzBlock(m_source, job.entry, job.offset, job.length,
+                                              entry.x86, &progress, *out.block,
+                                              &out.unpaddedSize, &out.crc);
+        out.result = encoded == XZ_BLOCK_OK ? COMPRESSION_OK
+                   : encoded == XZ_BLOCK_UNREADABLE ? COMPRESSION_CANNOT_READ
+                   : encoded == XZ_BLOCK_STOPPED ? COMPRESSION_STOPPED
+                   : COMPRESSION_NO_MEMORY;
         return;
     }
     out.input = m_blocks.Take();
@@ -289,7 +354,8 @@ CompressionResult Compression::Deliver(size_t index) {
     const unsigned char* bytes = entry.stored ? out.input : out.deflated;
     uint32_t length = entry.stored ? job.length : out.deflatedLength;
     if (length && !m_sink->WriteEntry(bytes, length)) return COMPRESSION_STOPPED;
-    if (job.length && !m_sink->PieceDone(job.length)) return COMPRESSION_STOPPED;
+    m_delivered += job.length;
+    if (job.length && !Tell(m_delivered)) return COMPRESSION_STOPPED;
     m_entryCrc = job.first ? out.crc : (uint32_t)crc32_combine(m_entryCrc, out.crc, job.length);
     if (job.last && !m_sink->EndEntry(m_entryCrc, entry.size)) return COMPRESSION_STOPPED;
     return COMPRESSION_OK;
@@ -309,7 +375,8 @@ CompressionResult Compression::DeliverBlock(const Job& job, const Outcome& out) 
             return COMPRESSION_STOPPED;
         if (!m_index.AddBlock(out.unpaddedSize, job.length)) return COMPRESSION_NO_MEMORY;
         m_entryCrc = job.first ? out.crc : (uint32_t)crc32_combine(m_entryCrc, out.crc, job.length);
-        if (!m_sink->PieceDone(job.length)) return COMPRESSION_STOPPED;
+        m_delivered += job.length;
+        if (!Tell(m_delivered)) return COMPRESSION_STOPPED;
     } else {
         m_entryCrc = 0;
     }

@@ -31,8 +31,12 @@ protected:
 
 // Where the compressed entries go: on the calling thread, entry after entry, each as one
 // BeginEntry, its data in pieces, one EndEntry with the CRC-32 and size of its original
-// bytes. After each piece PieceDone says how many of the original bytes it held, for a
-// sink that shows progress. A false return stops the compression, and the workers with it.
+// bytes. PieceDone says how many more of the original bytes are done, for a sink that
+// shows progress: after each piece, and while an .xz block is being encoded every few
+// tens of milliseconds, as far as the encoders have come (then the count may be 0, and
+// may come before its entry begins). The counts never add up to more than the entries
+// hold, and to all of it once the last piece is done. A false return stops the
+// compression, and the workers with it, an encoder in the middle of a block included.
 class CompressedEntrySink {
 public:
     virtual bool BeginEntry(int entry, bool text) = 0;

@@ -48,7 +48,8 @@ struct BuildResult {
 
 // Told how a build goes, on the thread that runs Build: what is to come before the first
 // input is read, then the inputs' bytes and files as they join the package. StopRequested
-// is asked after every piece of an input and after every input; true ends the build with
+// is asked after every piece of an input and after every input, and every few tens of
+// milliseconds while an LZMA block is compressed; true ends the build with
 // BUILD_CANCELLED, and nothing is left at the output path.
 class BuildProgress {
 public:

@@ -28,6 +28,8 @@ public:
     bool Ready() const { return m_state != 0; }
     void Post(unsigned count = 1);
     void Wait();
+    // False when `milliseconds` passed without a post.
+    bool TimedWait(unsigned milliseconds);
 
 private:
     void* m_state;

@@ -19,6 +19,28 @@ void* Allocate(void*, size_t size) { return malloc(size); }
 void Release(void*, void* address) { free(address); }
 ISzAlloc g_allocator = {Allocate, Release};
 
+// The encoder's progress, passed on to the caller's: from the encoder's own calls, after
+// every LZMA2 chunk (up to 2 MB of input), and from its reads, every piece. What a read
+// tells is what the encoder had before it, a little ahead of what it has encoded; the
+// figure never goes back.
+struct EncoderProgress {
+    ICompressProgress progress;
+    XzBlockProgress* caller;
+    uint32_t encoded;
+    bool stopped;
+};
+
+bool Tell(EncoderProgress* p, uint64_t encoded) {
+    if (!p->caller || p->stopped) return !p->stopped;
+    if (encoded > p->encoded) p->encoded = (uint32_t)encoded;
+    if (!p->caller->Encoded(p->encoded)) p->stopped = true;
+    return !p->stopped;
+}
+
+SRes TellProgress(void* self, UInt64 inSize, UInt64) {
+    return Tell((EncoderProgress*)self, inSize) ? SZ_OK : SZ_ERROR_PROGRESS;
+}
+
 // The block's bytes as the encoder reads them: from the source in pieces, through the
 // branch converter when it is used. The converter leaves the last few bytes of a piece
 // until the next one shows how they go on; at the end of the block they pass unchanged,
@@ -27,7 +49,8 @@ struct EncoderInput {
     ISeqInStream stream;
     EntrySource* source;
     int entry;
-    uint64_t offset;
+    uint64_t first;       // the block's offset in the entry
+    uint64_t offset;      // of the next byte to read
     uint32_t left;        // bytes still to read from the source
     bool x86;
     UInt32 x86State;
@@ -38,6 +61,7 @@ struct EncoderInput {
     uint32_t crc;
     bool failed;
     unsigned char* buffer;
+    EncoderProgress* progress;
 };
 
 SRes ReadBlock(void* self, void* out, size_t* size) {
@@ -56,6 +80,8 @@ SRes ReadBlock(void* self, void* out, size_t* size) {
             }
             break;
         }
+        // A stop ends the encoder's input; its next step fails on that.
+        if (!Tell(in->progress, in->offset - in->first)) return SZ_ERROR_READ;
         uint32_t piece = kPieceSize - in->filled;
         if (piece > in->left) piece = in->left;
         unsigned char* at = in->buffer + in->filled;
@@ -117,9 +143,9 @@ unsigned PutNumber(unsigned char* out, uint64_t value) {
 
 }  // namespace
 
-bool EncodeXzBlock(EntrySource* source, int entry, uint64_t offset, uint32_t length, bool x86,
-                   ByteBuffer& block, uint32_t* unpaddedSize, uint32_t* crc, bool* unreadable) {
-    *unreadable = false;
+XzBlockResult EncodeXzBlock(EntrySource* source, int entry, uint64_t offset, uint32_t length,
+                            bool x86, XzBlockProgress* progress, ByteBuffer& block,
+                            uint32_t* unpaddedSize, uint32_t* crc) {
     CLzma2EncProps props;
     Lzma2EncProps_Init(&props);
     props.lzmaProps.level = kLzmaLevel;
@@ -130,18 +156,21 @@ bool EncodeXzBlock(EntrySource* source, int entry, uint64_t offset, uint32_t len
     props.numBlockThreads = 1;
     props.numTotalThreads = 1;
     CLzma2EncHandle encoder = Lzma2Enc_Create(&g_allocator, &g_allocator);
-    if (!encoder) return false;
+    if (!encoder) return XZ_BLOCK_NO_MEMORY;
     EncoderInput in;
     memset(&in, 0, sizeof in);
     in.stream.Read = ReadBlock;
     in.source = source;
     in.entry = entry;
+    in.first = offset;
     in.offset = offset;
     in.left = length;
     in.x86 = x86;
     x86_Convert_Init(in.x86State);
     in.buffer = (unsigned char*)malloc(kPieceSize);
     EncoderOutput out = {{WriteBlock}, &block, 0, false};
+    EncoderProgress told = {{TellProgress}, progress, 0, false};
+    in.progress = &told;
     bool encoded = false;
     if (in.buffer && Lzma2Enc_SetProps(encoder, &props) == SZ_OK) {
         unsigned char header[XZ_BLOCK_HEADER_SIZE] = {XZ_BLOCK_HEADER_SIZE / 4 - 1};
@@ -157,17 +186,20 @@ bool EncodeXzBlock(EntrySource* source, int entry, uint64_t offset, uint32_t len
         PutLittle32(header + XZ_BLOCK_HEADER_SIZE - 4,
                     (uint32_t)crc32(0, header, XZ_BLOCK_HEADER_SIZE - 4));
         encoded = Put(&out, header, sizeof header)
-               && Lzma2Enc_Encode(encoder, &out.stream, &in.stream, 0) == SZ_OK;
+               && Lzma2Enc_Encode(encoder, &out.stream, &in.stream, &told.progress) == SZ_OK;
     }
     Lzma2Enc_Destroy(encoder);
     free(in.buffer);
-    *unreadable = in.failed;
-    if (!encoded || out.failed) return false;
+    // What stopped the encoder first, before the error it made of it.
+    if (in.failed) return XZ_BLOCK_UNREADABLE;
+    if (told.stopped) return XZ_BLOCK_STOPPED;
+    if (!encoded || out.failed) return XZ_BLOCK_NO_MEMORY;
     *unpaddedSize = (uint32_t)out.used;
     static const unsigned char padding[3] = {0, 0, 0};
-    if (!Put(&out, padding, (4 - out.used % 4) % 4) || !block.Resize(out.used)) return false;
+    if (!Put(&out, padding, (4 - out.used % 4) % 4) || !block.Resize(out.used))
+        return XZ_BLOCK_NO_MEMORY;
     *crc = in.crc;
-    return true;
+    return XZ_BLOCK_OK;
 }
 
 void XzStreamHeader(unsigned char header[XZ_STREAM_HEADER_SIZE]) {

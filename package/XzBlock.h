@@ -6,13 +6,32 @@
 
 class EntrySource;
 
+// Told on the thread that encodes a block how far the encoder has come: `encoded` of the
+// block's original bytes are in, from time to time (a few hundred kilobytes apart) while a
+// block of seconds' work goes on. A false return aborts the encoding.
+class XzBlockProgress {
+public:
+    virtual bool Encoded(uint32_t encoded) = 0;
+
+protected:
+    ~XzBlockProgress() {}
+};
+
+enum XzBlockResult {
+    XZ_BLOCK_OK,
+    XZ_BLOCK_UNREADABLE,   // the source failed
+    XZ_BLOCK_NO_MEMORY,
+    XZ_BLOCK_STOPPED,      // the progress refused
+};
+
 // One block of an entry's .xz stream (XzFormat.h): `length` bytes of `entry` from
 // `offset` on, read from `source` in pieces, LZMA2-compressed at the package's level,
 // after the x86 branch converter when `x86` is set. `block` receives the whole block,
 // padding included; `unpaddedSize` what the index records of it, `crc` the CRC-32 of the
-// original bytes. False when the source fails (`unreadable` set) or memory is short.
-bool EncodeXzBlock(EntrySource* source, int entry, uint64_t offset, uint32_t length, bool x86,
-                   ByteBuffer& block, uint32_t* unpaddedSize, uint32_t* crc, bool* unreadable);
+// original bytes. `progress`, when given, is told as the encoder goes and may stop it.
+XzBlockResult EncodeXzBlock(EntrySource* source, int entry, uint64_t offset, uint32_t length,
+                            bool x86, XzBlockProgress* progress, ByteBuffer& block,
+                            uint32_t* unpaddedSize, uint32_t* crc);
 
 // The parts of a stream around its blocks.
 void XzStreamHeader(unsigned char header[XZ_STREAM_HEADER_SIZE]);

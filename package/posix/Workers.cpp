@@ -1,6 +1,8 @@
 #include "package/Workers.h"
 
+#include <errno.h>
 #include <pthread.h>
+#include <time.h>
 #include <sched.h>
 #include <unistd.h>
 #include <new>
@@ -49,7 +51,16 @@ Semaphore::Semaphore(unsigned initial) : m_state(0) {
         delete state;
         return;
     }
-    if (pthread_cond_init(&state->posted, 0) != 0) {
+    // Timed waits count on the monotonic clock: a change of the system's time leaves
+    // them as long as they were.
+    pthread_condattr_t attributes;
+    bool initialised = pthread_condattr_init(&attributes) == 0;
+    if (initialised) {
+        initialised = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0
+                   && pthread_cond_init(&state->posted, &attributes) == 0;
+        pthread_condattr_destroy(&attributes);
+    }
+    if (!initialised) {
         pthread_mutex_destroy(&state->mutex);
         delete state;
         return;
@@ -81,6 +92,26 @@ void Semaphore::Wait() {
     while (state->count == 0) pthread_cond_wait(&state->posted, &state->mutex);
     --state->count;
     pthread_mutex_unlock(&state->mutex);
+}
+
+bool Semaphore::TimedWait(unsigned milliseconds) {
+    SemaphoreState* state = (SemaphoreState*)m_state;
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += milliseconds / 1000;
+    until.tv_nsec += (long)(milliseconds % 1000) * 1000000;
+    if (until.tv_nsec >= 1000000000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000;
+    }
+    pthread_mutex_lock(&state->mutex);
+    bool timedOut = false;
+    while (state->count == 0 && !timedOut)
+        timedOut = pthread_cond_timedwait(&state->posted, &state->mutex, &until) == ETIMEDOUT;
+    bool posted = state->count > 0;
+    if (posted) --state->count;
+    pthread_mutex_unlock(&state->mutex);
+    return posted;
 }
 
 static void* RunThread(void* thread) {

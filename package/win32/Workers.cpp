@@ -40,6 +40,9 @@ Semaphore::~Semaphore() {
 
 void Semaphore::Post(unsigned count) { ::ReleaseSemaphore((HANDLE)m_state, (LONG)count, 0); }
 void Semaphore::Wait() { ::WaitForSingleObject((HANDLE)m_state, INFINITE); }
+bool Semaphore::TimedWait(unsigned milliseconds) {
+    return ::WaitForSingleObject((HANDLE)m_state, milliseconds) == WAIT_OBJECT_0;
+}
 
 static DWORD WINAPI RunThread(void* thread) {
     ((WorkerThread*)thread)->Run();

@@ -50,8 +50,7 @@ std::string XzStreamOf(const std::string& data, bool x86) {
         uint32_t length = (uint32_t)std::min<size_t>(data.size() - at, XZ_BLOCK_SIZE);
         ByteBuffer block;
         uint32_t unpadded = 0, crc = 0;
-        bool unreadable = false;
-        EncodeXzBlock(&source, 0, at, length, x86, block, &unpadded, &crc, &unreadable);
+        EncodeXzBlock(&source, 0, at, length, x86, 0, block, &unpadded, &crc);
         stream.append((const char*)block.Data(), block.Size());
         index.AddBlock(unpadded, length);
     }

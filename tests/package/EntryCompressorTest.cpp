@@ -9,6 +9,7 @@
 
 #include "package/DeflateChunk.h"
 #include "package/EntryCompressor.h"
+#include "package/XzFormat.h"
 #include "RandomBytes.h"
 
 namespace {
@@ -309,6 +310,80 @@ TEST(EntryCompressor, ARefusedPieceStopsTheWorkersPromptly) {
         EXPECT_EQ(6u * kChunk, sink.bytes) << workers << " workers";
         // Two chunks per worker may be taken while the refused one waits its turn.
         EXPECT_LE(source.reads.load(), 6u + 2 * workers) << workers << " workers";
+    }
+}
+
+// A stretch of text over and over: LZMA takes it in fast, so that a block is soon done.
+std::string Repeated(size_t size) {
+    std::string period = Text(65536, 9), text;
+    while (text.size() < size) text += period;
+    text.resize(size);
+    return text;
+}
+
+// Adds up what PieceDone tells, which for .xz entries may come before their entry begins;
+// refuses once `stopAt` bytes were told.
+struct ProgressSink : RecordingSink {
+    explicit ProgressSink(uint64_t stopAt = ~0ull) : stopAt(stopAt), steps(0) {}
+    bool PieceDone(uint32_t originalLength) {
+        bytes += originalLength;
+        if (originalLength) ++steps;
+        return bytes < stopAt;
+    }
+    uint64_t stopAt;
+    unsigned steps;   // the calls that told some bytes
+};
+
+CompressionResult CompressXz(const std::vector<std::string>& files, unsigned workers,
+                             MemorySource& source, ProgressSink& sink, int* failed) {
+    std::vector<CompressionEntry> entries;
+    for (size_t i = 0; i < files.size(); ++i) {
+        source.files.push_back(&files[i]);
+        CompressionEntry entry = {files[i].size(), false, true, true, false};
+        entries.push_back(entry);
+    }
+    return CompressEntries(entries.data(), (int)entries.size(), workers, &source, &sink, failed);
+}
+
+// Blocks tell how far their encoders have come, on the calling thread or from workers,
+// and add up to the entries' sizes; the bytes are the same either way.
+TEST(EntryCompressor, XzBlocksTellTheirProgressWhileTheyAreEncoded) {
+    std::vector<std::string> files;
+    files.push_back(Repeated(3 << 20));
+    files.push_back(Repeated((2 << 20) + 5));
+    std::vector<Recorded> first;
+    for (unsigned workers : {0u, 1u, 4u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        MemorySource source;
+        ProgressSink sink;
+        int failed = -1;
+        ASSERT_EQ(COMPRESSION_OK, CompressXz(files, workers, source, sink, &failed));
+        EXPECT_EQ(files[0].size() + files[1].size(), sink.bytes);
+        // One step per block would be two.
+        EXPECT_GT(sink.steps, 4u);
+        ASSERT_EQ(2u, sink.entries.size());
+        if (first.empty()) first = sink.entries;
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(sink.entries[i].data == first[i].data) << "entry " << i;
+            EXPECT_EQ(Crc(files[i]), sink.entries[i].crc);
+        }
+    }
+}
+
+// A stop while a block is encoded ends its encoding: the encoder reads no further than a
+// few pieces past the stop, far from the block's end.
+TEST(EntryCompressor, AStopEndsAnXzBlockInTheMiddle) {
+    std::vector<std::string> files(1, Repeated(XZ_BLOCK_SIZE + 1000));
+    for (unsigned workers : {0u, 1u, 4u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        MemorySource source;
+        ProgressSink sink(1 << 20);
+        int failed = -1;
+        EXPECT_EQ(COMPRESSION_STOPPED, CompressXz(files, workers, source, sink, &failed));
+        EXPECT_EQ(0, failed);
+        EXPECT_TRUE(sink.entries.empty());
+        // The whole block is read in 128 pieces of 256 kB, the rest in one.
+        EXPECT_LT(source.reads.load(), 40u);
     }
 }
 
