@@ -33,7 +33,7 @@ target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE BUILDFIXED NO_
 # .data$ prefix, zero-initialised ones too, so the CRC table and the fixed tables, which
 # zlib computes at run time, would be stored as kilobytes of zeros in the image rather
 # than in .bss. zlib's data is all used, so sections per variable gain nothing.
-target_compile_options(zlib_inflate PRIVATE -Oz -ffunction-sections
+target_compile_options(zlib_inflate PRIVATE ${TARNWICK_SIZE_OPTIONS} -ffunction-sections
                        -fno-asynchronous-unwind-tables -w ${TARNWICK_LTO_OPTIONS})
 
 foreach(part zip unzip)
