@@ -21,5 +21,5 @@ add_library(lzma_decoder STATIC
     ${LZMA_SOURCE_DIR}/LzmaDec.c ${LZMA_SOURCE_DIR}/Lzma2Dec.c ${LZMA_SOURCE_DIR}/Bra86.c)
 target_include_directories(lzma_decoder SYSTEM PUBLIC ${LZMA_SOURCE_DIR})
 target_compile_definitions(lzma_decoder PUBLIC _7ZIP_ST PRIVATE _LZMA_SIZE_OPT)
-target_compile_options(lzma_decoder PRIVATE -Oz -ffunction-sections -fdata-sections
+target_compile_options(lzma_decoder PRIVATE ${TARNWICK_SIZE_OPTIONS} -ffunction-sections -fdata-sections
                        -fno-asynchronous-unwind-tables -w ${TARNWICK_LTO_OPTIONS})

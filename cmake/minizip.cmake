@@ -22,9 +22,9 @@ add_library(zlib_inflate STATIC
     ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/zutil.c
     ${CMAKE_SOURCE_DIR}/runtime/reader/Adler32.c)
 target_include_directories(zlib_inflate SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
-# The braided CRC stays: a byte-by-byte CRC takes 2.8 s per GiB under Wine here, the
-# braided one 0.8 s, for some 500 bytes of code (its tables, as the byte table, are
-# computed at the first use, into .bss). BUILDFIXED builds the fixed Huffman tables at the first fixed block
+# The package reader checks CRCs with its own Crc32 (runtime/reader/Crc32.cpp), at a third
+# of the code of the braided crc32.c; crc32.c stays for minizip's unzip, and drops out of
+# the runtime's link. BUILDFIXED builds the fixed Huffman tables at the first fixed block
 # instead of storing two kilobytes of them (zlib's own caveat, threads, does not apply:
 # the installer has one). NO_GZIP drops the gzip header code: the runtime inflates raw
 # deflate data only, and adler32 (for zlib headers) is the small loop of Adler32.c.
@@ -33,7 +33,7 @@ target_compile_definitions(zlib_inflate PRIVATE DYNAMIC_CRC_TABLE BUILDFIXED NO_
 # .data$ prefix, zero-initialised ones too, so the CRC table and the fixed tables, which
 # zlib computes at run time, would be stored as kilobytes of zeros in the image rather
 # than in .bss. zlib's data is all used, so sections per variable gain nothing.
-target_compile_options(zlib_inflate PRIVATE -Oz -ffunction-sections
+target_compile_options(zlib_inflate PRIVATE ${TARNWICK_SIZE_OPTIONS} -ffunction-sections
                        -fno-asynchronous-unwind-tables -w ${TARNWICK_LTO_OPTIONS})
 
 foreach(part zip unzip)

@@ -1,24 +1,21 @@
 #include "TargetOsMask.h"
 
+// The NT versions' codes and bits both run in order, one bit per code: a shift, where a
+// switch would become a table of a code's every value up to 111.
+static_assert(WINDOWS_11 - WINDOWS_NT351 == 10 && OS_BIT_11 == OS_BIT_NT35 << 10 &&
+              OS_BIT_NT4 == OS_BIT_NT35 << 1 && OS_BIT_2K == OS_BIT_NT35 << 2 &&
+              OS_BIT_XP == OS_BIT_NT35 << 3 && OS_BIT_2K3 == OS_BIT_NT35 << 4 &&
+              OS_BIT_VISTA == OS_BIT_NT35 << 5 && OS_BIT_7 == OS_BIT_NT35 << 6 &&
+              OS_BIT_8 == OS_BIT_NT35 << 7 && OS_BIT_81 == OS_BIT_NT35 << 8 &&
+              OS_BIT_10 == OS_BIT_NT35 << 9 && WINDOWS_10 == WINDOWS_NT351 + 9,
+              "one bit per NT version, in the codes' order");
 
 unsigned OsBitOfVersionCode(int code) {
-    switch (code) {
-    case WINDOWS_95: case WINDOWS_95_SP1: case WINDOWS_95_OSR2: return OS_BIT_95;
-    case WINDOWS_98: case WINDOWS_98_SP1: case WINDOWS_98_SE: return OS_BIT_98;
-    case WINDOWS_ME: return OS_BIT_ME;
-    case WINDOWS_NT351: return OS_BIT_NT35;
-    case WINDOWS_NT4: return OS_BIT_NT4;
-    case WINDOWS_2000: return OS_BIT_2K;
-    case WINDOWS_XP: return OS_BIT_XP;
-    case WINDOWS_2003: return OS_BIT_2K3;
-    case WINDOWS_VISTA: return OS_BIT_VISTA;
-    case WINDOWS_7: return OS_BIT_7;
-    case WINDOWS_8: return OS_BIT_8;
-    case WINDOWS_81: return OS_BIT_81;
-    case WINDOWS_10: return OS_BIT_10;
-    case WINDOWS_11: return OS_BIT_11;
-    }
-    return 0;
+    if (code >= WINDOWS_NT351 && code <= WINDOWS_11)
+        return (unsigned)OS_BIT_NT35 << (code - WINDOWS_NT351);
+    if (code >= WINDOWS_95 && code <= WINDOWS_95_OSR2) return OS_BIT_95;
+    if (code >= WINDOWS_98 && code <= WINDOWS_98_SE) return OS_BIT_98;
+    return code == WINDOWS_ME ? OS_BIT_ME : 0;
 }
 
 bool IsVersionAllowed(int versionCode, int targetOsMask) {

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "package/XzFormat.h"
+#include "runtime/reader/Crc32.h"
 #include "runtime/reader/XzDecoder.h"
 
 enum { INPUT_PIECE_SIZE = 64 * 1024 };
@@ -52,7 +53,7 @@ bool EntryStream::Read(unsigned char* out, uint32_t space, uint32_t& given) {
     bool ok = m_method == PACKAGE_METHOD_DEFLATED ? Inflate(out, space, produced)
                                           : Copy(out, space, produced);
     if (!ok) return false;
-    m_crc = crc32(m_crc, out, produced);
+    m_crc = Crc32(m_crc, out, produced);
     m_left -= produced;
     given = produced;
     return true;
@@ -131,7 +132,7 @@ bool EntryStream::DecodeXz(unsigned char* out, uint32_t space, uint32_t& given) 
         delete m_xz;
         m_xz = 0;
     }
-    m_crc = crc32(m_crc, out, given);
+    m_crc = Crc32(m_crc, out, given);
     m_left -= given;
     return true;
 }

@@ -3,19 +3,15 @@
 #include <string.h>
 
 #include "Bra.h"
-#include "zlib.h"
 #include "package/BinaryFields.h"
 #include "package/XzFormat.h"
+#include "runtime/reader/Crc32.h"
 
 namespace {
 
 void* Allocate(void*, size_t size) { return new unsigned char[size]; }
 void Release(void*, void* address) { delete[] (unsigned char*)address; }
 ISzAlloc g_allocator = {Allocate, Release};
-
-uint32_t Crc(uint32_t crc, const unsigned char* bytes, unsigned length) {
-    return (uint32_t)crc32(crc, bytes, length);
-}
 
 // The stream's flags as this builder writes them: no check.
 bool NoCheckFlags(const unsigned char* flags) { return flags[0] == 0 && flags[1] == XZ_CHECK_NONE; }
@@ -89,7 +85,7 @@ bool XzDecoder::TakeByte(unsigned char byte) {
         if (byte == 0) {   // the index indicator: no more blocks
             m_state = INDEX;
             m_indexSize = 1;
-            m_indexCrc = Crc(0, &byte, 1);
+            m_indexCrc = Crc32(0, &byte, 1);
             return true;
         }
         m_headerWanted = (byte + 1u) * 4;
@@ -108,7 +104,7 @@ bool XzDecoder::TakeByte(unsigned char byte) {
         // The index fills what the footer leaves: all but its last four bytes under its
         // CRC-32, which they then hold.
         if (m_left > XZ_STREAM_FOOTER_SIZE + 4) {
-            m_indexCrc = Crc(m_indexCrc, &byte, 1);
+            m_indexCrc = Crc32(m_indexCrc, &byte, 1);
             ++m_indexSize;
             return true;
         }
@@ -132,12 +128,12 @@ bool XzDecoder::TakeHeader() {
     case STREAM_HEADER:
         m_state = BLOCK_START;
         return memcmp(h, kXzHeaderMagic, sizeof kXzHeaderMagic) == 0 && NoCheckFlags(h + 6)
-            && GetLittle32(h + 8) == Crc(0, h + 6, 2);
+            && GetLittle32(h + 8) == Crc32(0, h + 6, 2);
     case BLOCK_HEADER:
         return StartBlock();
     default:   // the footer: its CRC-32, the index's size, the stream's flags, the magic
         m_state = DONE;
-        return GetLittle32(h) == Crc(0, h + 4, 6) && GetLittle32(h + 4) == m_indexSize / 4 - 1
+        return GetLittle32(h) == Crc32(0, h + 4, 6) && GetLittle32(h + 4) == m_indexSize / 4 - 1
             && NoCheckFlags(h + 8) && memcmp(h + 10, kXzFooterMagic, 2) == 0;
     }
 }
@@ -146,7 +142,7 @@ bool XzDecoder::TakeHeader() {
 bool XzDecoder::StartBlock() {
     const unsigned char* h = m_header;
     unsigned size = m_headerWanted;
-    if (GetLittle32(h + size - 4) != Crc(0, h, size - 4) || h[1] > 1) return false;
+    if (GetLittle32(h + size - 4) != Crc32(0, h, size - 4) || h[1] > 1) return false;
     unsigned at = 2;
     m_x86 = h[1] == 1;
     if (m_x86) {
