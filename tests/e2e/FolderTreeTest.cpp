@@ -22,11 +22,13 @@ protected:
         EXPECT_EQ(m_dialog, ::GetWindow(folders, GW_OWNER));
         HWND tree = ::FindWindowExA(folders, 0, "SysTreeView32", 0);
         ASSERT_TRUE(tree);
+        // The dialog walks the shell's namespace from the desktop down to the folder it
+        // opens on, which takes long on a machine busy with many prefixes.
         HTREEITEM start = 0;
         ASSERT_TRUE(ui::WaitUntil([&] {
             start = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
             return start != 0;
-        }));
+        }, 4 * ui::kTimeout)) << "the folder dialog selected no folder";
         ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)start);
         HTREEITEM child = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)start);
         ASSERT_TRUE(child) << "the dialog did not open on the last file's folder";
