@@ -6,6 +6,7 @@
 #include <new>
 
 #include "zip.h"
+#include "ArchiveFields.h"
 #include "BinaryFields.h"
 #include "EntryCompressor.h"
 #include "InputFile.h"
@@ -58,20 +59,6 @@ enum {
     ATTRIBUTE_READONLY = 0x01,
     ATTRIBUTE_DIRECTORY = 0x10,
     KEPT_ATTRIBUTES = 0x01 | 0x02 | 0x04 | 0x10 | 0x20,
-};
-
-// Where the fields that an .xz entry's method needs lie in the headers, as ZIP defines them.
-enum {
-    kLocalMethod = 8,
-    kCentralHeaderSize = 46,
-    kCentralMethod = 10,
-    kCentralNameLength = 28,
-    kCentralExtraLength = 30,
-    kCentralCommentLength = 32,
-    kCentralLocalOffset = 42,
-    kEndRecordSize = 22,
-    kEndEntryCount = 10,
-    kEndCentralOffset = 16,
 };
 
 uint32_t ExternalAttributes(unsigned windows) {
@@ -381,7 +368,7 @@ ArchiveResult ArchiveWriter::BeginEntry(const String& name, const EntryInfo& inf
     unsigned char method[2];
     PutLittle16(method, PACKAGE_METHOD_XZ);
     uint64_t end = m_sink->Position();
-    if (!m_sink->Seek(localHeader + kLocalMethod) || !m_sink->Write(method, 2)
+    if (!m_sink->Seek(localHeader + LOCAL_METHOD) || !m_sink->Write(method, 2)
         || !m_sink->Seek(end))
         return Failure();
     return ARCHIVE_OK;
@@ -396,15 +383,15 @@ bool ArchiveWriter::MarkXzEntries(uint64_t centralStart) {
     uint64_t at = centralStart;
     bool marked = false;
     for (size_t i = 0; i < m_xzEntries.Size(); ++i) {
-        unsigned char central[kCentralHeaderSize];
+        unsigned char central[CENTRAL_HEADER_SIZE];
         if (!m_sink->Read(at, central, sizeof central)) return false;
         if (xz[i]) {
-            if (!m_sink->Seek(at + kCentralMethod) || !m_sink->Write(method, 2)) return false;
+            if (!m_sink->Seek(at + CENTRAL_METHOD) || !m_sink->Write(method, 2)) return false;
             marked = true;
         }
-        at += kCentralHeaderSize + GetLittle16(central + kCentralNameLength)
-            + GetLittle16(central + kCentralExtraLength)
-            + GetLittle16(central + kCentralCommentLength);
+        at += CENTRAL_HEADER_SIZE + GetLittle16(central + CENTRAL_NAME_LENGTH)
+            + GetLittle16(central + CENTRAL_EXTRA_LENGTH)
+            + GetLittle16(central + CENTRAL_COMMENT_LENGTH);
     }
     return !marked || m_sink->Seek(m_sink->Length());
 }
