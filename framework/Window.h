@@ -36,5 +36,5 @@ protected:
     HWND m_hWnd;
 };
 
-// Text of any window, read through the platform's length-then-copy pair.
+// Text of a window of this process, read through its length-then-copy messages.
 String GetWindowString(HWND hWnd);
