@@ -42,8 +42,6 @@ void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder().c_str(
 
 String DestinationPage::BrowseForFolder() {
     String result;
-    ScopedComPtr<IMalloc> allocator;
-    if (FAILED(::SHGetMalloc((IMalloc**)allocator.Out())) || !allocator.IsSet()) return result;
     // The shell's folder dialog wants COM on its thread.
     ScopedComInit com;
 
@@ -63,7 +61,8 @@ String DestinationPage::BrowseForFolder() {
             ShowMessage("Cannot install to this path.", MB_OK);
         else
             result = path;
-        allocator->Free(item);
+        // The shell hands the folder out from the COM task allocator.
+        ::CoTaskMemFree(item);
     }
     return result;
 }
