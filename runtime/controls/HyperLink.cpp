@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <string.h>
 
 #include "framework/StartProgram.h"
 
@@ -115,7 +116,8 @@ void HyperLink::LoadHandCursor() {
     WideChar path[MAX_PATH + 16];
     UINT length = ::GetWindowsDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
-    lstrcatW(path, L"\\winhlp32.exe");
+    static const WideChar kHelper[] = L"\\winhlp32.exe";
+    memcpy(path + length, kHelper, sizeof kHelper);
     // Only its resources are wanted: as a data file its code and imports stay unloaded.
     ScopedLibrary helper(::LoadLibraryExW(path, 0, LOAD_LIBRARY_AS_DATAFILE));
     if (!helper.IsSet()) return;
@@ -173,10 +175,12 @@ void HyperLink::OnMouseMove() {
 void HyperLink::OnTimer() {
     DWORD position = ::GetMessagePos();
     POINT point = {(short)LOWORD(position), (short)HIWORD(position)};
-    ::ScreenToClient(m_hWnd, &point);
+    ::MapWindowPoints(0, m_hWnd, &point, 1);
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    if (::PtInRect(&client, point)) return;
+    // The client rectangle starts at 0,0; its right and bottom edges lie outside.
+    if (point.x >= 0 && point.x < client.right && point.y >= 0 && point.y < client.bottom)
+        return;
     m_overControl = false;
     m_pressed = false;
     ::KillTimer(m_hWnd, m_timerId);
