@@ -48,7 +48,7 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
       m_process32First(NULL), m_process32Next(NULL), m_zwQuerySystemInformation(NULL),
       m_getProcessHeap(NULL), m_heapAlloc(NULL), m_heapFree(NULL),
       m_firstBufferSize(firstBufferSize), m_lastBufferSize(0) {
-    m_kernel32.Attach(LoadLibraryW(L"Kernel32"));
+    m_kernel32.Attach(LoadLibraryExW(L"Kernel32", 0, 0));
     if (!m_kernel32.IsSet())
         return;
     if (listing == UseSnapshot) {
@@ -59,7 +59,7 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     }
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return;
-    m_ntdll.Attach(LoadLibraryW(L"ntdll.dll"));
+    m_ntdll.Attach(LoadLibraryExW(L"ntdll.dll", 0, 0));
     if (!m_ntdll.IsSet())
         return;
     m_zwQuerySystemInformation = (QuerySystemInformationFunction)GetProcAddress(
