@@ -186,7 +186,7 @@ void HyperLink::OnTimer() {
     ::KillTimer(m_hWnd, m_timerId);
     Send(WM_SETFONT, (WPARAM)m_stdFont.Get(), TRUE);
     client.bottom += 10;
-    ::InvalidateRect(m_hWnd, &client, TRUE);
+    ::RedrawWindow(m_hWnd, &client, 0, RDW_INVALIDATE | RDW_ERASE);
 }
 
 void HyperLink::OnClicked() {

@@ -80,8 +80,8 @@ bool WizardDialog::ShowPage(WizardPage* page) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::EnableWindow(pageWindow, TRUE);
     ::ShowWindow(pageWindow, SW_SHOW);
-    ::InvalidateRect(pageWindow, 0, TRUE);
-    ::UpdateWindow(pageWindow);
+    // Painted at once, with its controls.
+    ::RedrawWindow(pageWindow, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 
     // Keys typed after Enter in a field must not go on into the hidden page's controls.
     if (focusLeaves) {
