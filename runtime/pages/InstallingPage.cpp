@@ -48,8 +48,8 @@ void InstallingPage::DoDataExchange(DataExchange& dx) {
 
 bool InstallingPage::OnInitDialog() {
     WizardPage::OnInitDialog();
-    m_introText.SetText("Please wait while Setup installs " + m_package.GetProductName() +
-                        " on your computer.");
+    m_introText.SetText(String::Format("Please wait while Setup installs %s on your computer.",
+                                       m_package.GetProductName().c_str()));
     // The range is the bytes to write, halved until it fits the control's int.
     unsigned long long total = m_package.GetInstalledSize();
     while (total >> 31) {
@@ -137,7 +137,8 @@ bool InstallingPage::OnQueryCancel() {
         m_asking = true;
         ::ResetEvent(m_answered);
     }
-    bool stop = ShowMessage("Stop installing " + m_package.GetProductName() + "?",
+    bool stop = ShowMessage(String::Format("Stop installing %s?",
+                                           m_package.GetProductName().c_str()),
                             MB_YESNO | MB_ICONQUESTION) == IDYES;
     {
         Locked locked(m_lock);
