@@ -255,7 +255,8 @@ bool IsFile(const String& path) {
 // The position of `part` in `text` from `from` on, or -1.
 int Find(const String& text, const String& part, int from = 0) {
     for (int i = from; i + part.Length() <= text.Length(); ++i)
-        if (String(text.c_str() + i, part.Length()) == part) return i;
+        if (memcmp(text.c_str() + i, part.c_str(), part.Length() * sizeof(WideChar)) == 0)
+            return i;
     return -1;
 }
 
@@ -276,7 +277,8 @@ bool HyperLink::ProgramOfCommand(const String& commandLine, String& program) {
         if (*end && *end != ' ' && *end != '\t') continue;
         String candidate(command, (int)(end - command));
         if (IsFile(candidate)) { program = candidate; return true; }
-        if (IsFile(candidate + ".exe")) { program = candidate + ".exe"; return true; }
+        candidate += ".exe";
+        if (IsFile(candidate)) { program = candidate; return true; }
         if (!*end) return false;
     }
 }
