@@ -39,7 +39,7 @@ bool DestinationPage::OnCommand(int id, int code, HWND control) {
 }
 
 // A cancelled dialog empties the field, like any other empty result.
-void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder().c_str()); }
+void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder()); }
 
 String DestinationPage::BrowseForFolder() {
     String result;
