@@ -37,7 +37,7 @@ ExitCode RunSetup(const CommandLine& line) {
     CheckWindow checking(silent, ::GetTickCount());
     if (!package.Open(&checking)) {
         log.Line("Stopped: the package is damaged");
-        Say(silent, "%s", "This installer is damaged: its package cannot be read. Please "
+        Say(silent, "This installer is damaged: its package cannot be read. Please "
                           "obtain a new copy of the installer.");
         return EXIT_DAMAGED;
     }
@@ -49,7 +49,7 @@ ExitCode RunSetup(const CommandLine& line) {
         String text = String::Format("%s cannot be installed on %s.", name.c_str(),
                                      versionName.c_str());
         log.Line("Stopped: ", text);
-        Say(silent, "%s", text.c_str());
+        Say(silent, text);
         return EXIT_REFUSED;
     }
 

@@ -24,7 +24,7 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
 
     bool silent = line.silent;
     if (!line.valid || line.usage || line.hasDestination || line.hasTasks) {
-        Say(silent, "%s", kUsage, MB_OK | MB_ICONINFORMATION);
+        Say(silent, kUsage, MB_OK | MB_ICONINFORMATION);
         return EXIT_BAD_COMMAND_LINE;
     }
     String product = record.Find(RECORD_PRODUCT);
@@ -60,6 +60,6 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
     if (keptFolder)
         text += "\r\n\r\nThe folder " + folder + " was kept: it holds files that were not "
                 "installed with " + product + ".";
-    Say(silent, "%s", text.c_str(), MB_OK | MB_ICONINFORMATION);
+    Say(silent, text, MB_OK | MB_ICONINFORMATION);
     return report.IsEmpty() ? EXIT_DONE : EXIT_FAILURES;
 }
