@@ -27,8 +27,7 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
         Say(silent, kUsage, MB_OK | MB_ICONINFORMATION);
         return EXIT_BAD_COMMAND_LINE;
     }
-    String product = record.Find(RECORD_PRODUCT);
-    const String& name = product;
+    String name = record.Find(RECORD_PRODUCT);
     InstallLog log;
     if (!OpenLog(log, line)) return EXIT_BAD_COMMAND_LINE;
     log.Line("Removing ", name, " from ", folder);
@@ -53,13 +52,15 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
     if (keptFolder) log.Line("Kept, it holds other files: ", folder);
     log.Line(report.IsEmpty() ? "Removed" : "Removed with failures");
 
-    String text = report.IsEmpty()
-        ? product + " was successfully removed from your computer."
-        : product + " could not be removed completely. These remain:\r\n\r\n"
-              + report.GetText();
+    // The failures' lines are empty when there were none.
+    String text = String::Format(report.IsEmpty()
+                                     ? "%s was successfully removed from your computer."
+                                     : "%s could not be removed completely. These remain:\r\n\r\n",
+                                 name.c_str());
+    text += report.GetText();
     if (keptFolder)
-        text += "\r\n\r\nThe folder " + folder + " was kept: it holds files that were not "
-                "installed with " + product + ".";
+        text += String::Format("\r\n\r\nThe folder %s was kept: it holds files that were not "
+                               "installed with %s.", folder.c_str(), name.c_str());
     Say(silent, text, MB_OK | MB_ICONINFORMATION);
     return report.IsEmpty() ? EXIT_DONE : EXIT_FAILURES;
 }
