@@ -130,17 +130,13 @@ void FinishFile(const Package& package, const Choices& choices, const String& na
     // The destination ends with a backslash; the doubled one reads as one.
     String folder = choices.destination + "\\";
     String path = folder + name;
-    String installed = choices.destination + name;
     // The main program and the shortcuts are the top level's; a tree's own programs get
     // none.
-    bool topLevel = name.ReverseFind('\\') < 0;
-    String fileName = name.Mid(name.ReverseFind('\\') + 1);
-    int dot = fileName.ReverseFind('.');
-    String baseName = dot >= 0 ? fileName.Left(dot) : fileName;
-    String extension = dot >= 0 ? fileName.Mid(dot) : String();
-    if (topLevel) {
+    if (name.ReverseFind('\\') < 0) {
         ScopedComInit com;
-        if (fileName.EqualsNoCase(package.GetExeName())) {
+        int dot = name.ReverseFind('.');
+        String baseName = name.Left(dot >= 0 ? dot : name.Length());
+        if (name.EqualsNoCase(package.GetExeName())) {
             if (choices.desktopShortcut)
                 MakeShortcut(path, baseName, folder, baseName, CSIDL_DESKTOP_FOLDER,
                              " on the desktop", report);
@@ -148,15 +144,15 @@ void FinishFile(const Package& package, const Choices& choices, const String& na
                 MakeShortcut(path, baseName, folder, baseName, CSIDL_STARTUP_FOLDER,
                              " in the Startup folder", report);
         }
-        if (extension.EqualsNoCase(".exe") && choices.startMenuShortcut)
+        if (HasExtension(name, L".exe") && choices.startMenuShortcut)
             MakeShortcut(path, package.GetProductName() + "\\" + baseName, folder, baseName,
                          CSIDL_PROGRAMS_FOLDER, " in the Start menu", report);
     }
 
-    if (!extension.EqualsNoCase(".dll") && !extension.EqualsNoCase(".ocx")) return;
+    if (!HasExtension(name, L".dll") && !HasExtension(name, L".ocx")) return;
     ServerRegistration registration = RegisterComServer(path);
     if (registration == REGISTRATION_STARTED)
-        report.Wrote(RECORD_SERVER, installed, "Registration started: ");
+        report.Wrote(RECORD_SERVER, choices.destination + name, "Registration started: ");
     else if (registration == REGISTRATION_NOT_STARTED)
         report.Add(name, "installed, but its registration could not be started");
 }
@@ -197,6 +193,13 @@ void MakeTreeFolders(const String& destination, const ArchiveEntry& entry, Strin
 }
 
 }  // namespace
+
+bool HasExtension(const String& name, const WideChar* extension) {
+    int length = 0;
+    while (extension[length]) ++length;
+    int at = name.Length() - length;
+    return at >= 0 && String::EqualNoCase(name.c_str() + at, length, extension, length);
+}
 
 // Two phases: the files, which a stop undoes, then the short steps that act beyond the
 // destination (shortcuts, registrations), which are not asked to stop, so that nothing of

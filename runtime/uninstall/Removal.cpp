@@ -94,8 +94,7 @@ bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& find
     char kind;
     String item;
     while (reader.Next(kind, item)) {
-        int dot = item.ReverseFind('.');
-        if (kind != RECORD_FILE || dot < 0 || !item.Mid(dot).EqualsNoCase(".exe")) continue;
+        if (kind != RECORD_FILE || !HasExtension(item, L".exe")) continue;
         DWORD id = 0;
         ScopedHandle process(finder.FindProcess(item.Mid(item.ReverseFind('\\') + 1), &id));
         if (process.IsSet()) return true;
