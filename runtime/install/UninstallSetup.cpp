@@ -81,7 +81,9 @@ void SetUpUninstall(const String& installerPath, uint64_t imageSize, const Strin
         log.Line("No uninstaller: this version of Windows cannot write one");
         return;
     }
-    String uninstaller = folder + "\\" UNINSTALLER_NAME;
+    UninstallEntry entry;
+    String& uninstaller = entry.uninstaller;   // where the key names it too
+    uninstaller = folder + "\\" UNINSTALLER_NAME;
     MergeEarlierRecord(uninstaller, productName, record);
 
     if (!WriteUninstaller(installerPath, imageSize, uninstaller, record)) {
@@ -91,9 +93,7 @@ void SetUpUninstall(const String& installerPath, uint64_t imageSize, const Strin
     log.Line("Uninstaller written: ", uninstaller);
 
     // The key last, so that it names an uninstaller that is there, and its size.
-    UninstallEntry entry;
     entry.productName = productName;
-    entry.uninstaller = uninstaller;
     entry.installLocation = folder;
     entry.displayIcon = mainProgram;
     if (!mainProgram.IsEmpty()) entry.displayVersion = ProgramVersion(mainProgram);
