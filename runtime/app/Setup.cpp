@@ -54,7 +54,8 @@ ExitCode RunSetup(const CommandLine& line) {
     }
 
     Choices choices;
-    choices.destination = line.hasDestination ? line.destination : DefaultDestination(package);
+    if (line.hasDestination) choices.destination = line.destination;
+    else choices.destination = DefaultDestination(package);
     unsigned tasks = line.hasTasks ? line.tasks : TASK_DESKTOP;
     choices.desktopShortcut = (tasks & TASK_DESKTOP) != 0;
     choices.startMenuShortcut = (tasks & TASK_START_MENU) != 0;
