@@ -175,7 +175,7 @@ void AddCreatedFolders(const String& destination, unsigned count, Rollback& roll
 void MakeTreeFolders(const String& destination, const ArchiveEntry& entry, String& last,
                      Rollback& rollback, InstallReport& report) {
     const String& name = entry.name;
-    String folder = entry.folder ? name : name.Left(name.ReverseFind('\\') + 1);
+    String folder = name.Left(entry.folder ? name.Length() : name.ReverseFind('\\') + 1);
     if (folder == last) return;
     last = folder;
     for (int i = 1; i <= name.Length(); ++i) {
