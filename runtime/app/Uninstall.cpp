@@ -2,6 +2,7 @@
 
 #include "runtime/app/Messages.h"
 #include "runtime/install/InstallLog.h"
+#include "runtime/install/UninstallSetup.h"
 #include "runtime/system/ProcessFinder.h"
 #include "runtime/uninstall/Removal.h"
 #include "runtime/uninstall/SelfRemoval.h"
@@ -13,13 +14,11 @@ const char kUsage[] =
     "/S\tremove without any window or message\r\n"
     "/LOG=file\twrite every step into the file";
 
-const char kUninstallerName[] = "Uninstall.exe";
-
 }  // namespace
 
 ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
     String folder = record.Find(RECORD_DESTINATION);
-    String uninstaller = folder + "\\" + kUninstallerName;
+    String uninstaller = folder + "\\" UNINSTALLER_NAME;
     if (RunSelfRemoval(uninstaller, folder)) return EXIT_DONE;
 
     bool silent = line.silent;
@@ -46,7 +45,7 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
 
     InstallReport report;
     RemoveInstallation(record, report, log);
-    bool keptFolder = !HoldsOnly(folder, kUninstallerName);
+    bool keptFolder = !HoldsOnly(folder, UNINSTALLER_NAME);
     if (!StartSelfRemoval(uninstaller, folder))
         report.Add(uninstaller, "will be removed when Windows starts next");
     if (keptFolder) log.Line("Kept, it holds other files: ", folder);
