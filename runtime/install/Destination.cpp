@@ -90,5 +90,8 @@ DestinationCheck PrepareDestination(String& path, unsigned long long neededBytes
 }
 
 String DefaultDestination(const Package& package) {
-    return GetProgramFilesFolder(IsMainProgram64Bit(package)) + "\\" + package.GetProductName();
+    String destination = GetProgramFilesFolder(IsMainProgram64Bit(package));
+    destination += "\\";
+    destination += package.GetProductName();
+    return destination;
 }
