@@ -36,6 +36,15 @@ String Cause(DWORD error) {
     return String::Format("system error %lu", error);
 }
 
+// A failure and its cause in brackets: "not written (access denied)".
+String WithCause(const char* failure, DWORD error) {
+    String text = failure;
+    text += " (";
+    text += Cause(error);
+    text += ")";
+    return text;
+}
+
 // Writes bytes to an open file whole: 0, or the system's error code.
 DWORD WriteWhole(HANDLE file, const void* bytes, DWORD size) {
     DWORD written = 0;
@@ -67,7 +76,7 @@ bool InstallText(const String& folder, const char* name, const Package::TextFile
     if (progress) progress->FileStarted(name, size);
     DWORD error = rollback.BeforeWrite(path);
     if (!error && (error = WriteTextFile(path, text)) != 0) rollback.WriteFailed();
-    if (error) report.Add(name, "not written (" + Cause(error) + ")");
+    if (error) report.Add(name, WithCause("not written", error));
     else report.Wrote(RECORD_FILE, path, "Installed: ");
     return !progress || progress->Written(size);
 }
@@ -89,10 +98,10 @@ String ExtractFailure(ArchiveReader::ExtractResult result, DWORD error) {
     case ArchiveReader::EXTRACTED: return String();
     case ArchiveReader::NO_SUCH_ENTRY: return "missing from the package";
     case ArchiveReader::PATH_TOO_LONG: return "path longer than 259 characters, not written";
-    case ArchiveReader::CANNOT_CREATE: return "not installed (" + Cause(error) + ")";
+    case ArchiveReader::CANNOT_CREATE: return WithCause("not installed", error);
     case ArchiveReader::CORRUPT_DATA: return "damaged in the package, not installed";
     case ArchiveReader::WRITE_FAILED:
-        return "could not be written completely (" + Cause(error) + "), removed";
+        return WithCause("could not be written completely", error) + ", removed";
     case ArchiveReader::STOPPED: break;
     }
     return "not installed";
@@ -188,7 +197,7 @@ void MakeTreeFolders(const String& destination, const ArchiveEntry& entry, Strin
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             report.Wrote(RECORD_FOLDER, path, "Folder: ");
         else if (i == name.Length())
-            report.Add(name, "not made (" + Cause(error ? error : ERROR_ALREADY_EXISTS) + ")");
+            report.Add(name, WithCause("not made", error ? error : ERROR_ALREADY_EXISTS));
     }
 }
 
