@@ -125,7 +125,10 @@ void MakeShortcut(const String& path, const String& linkName, const String& fold
     const char* failure = ShortcutFailure(
         CreateShortcut(path, linkName, folder, description, csidl, &link));
     if (failure) {
-        report.Add("shortcut " + linkName + where, failure);
+        String shortcut = "shortcut ";
+        shortcut += linkName;
+        shortcut += where;
+        report.Add(shortcut, failure);
         return;
     }
     report.Wrote(RECORD_SHORTCUT, link, "Shortcut: ");
