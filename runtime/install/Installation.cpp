@@ -72,7 +72,7 @@ bool InstallText(const String& folder, const char* name, const Package::TextFile
                  Rollback& rollback, InstallReport& report, InstallProgress* progress) {
     if (!text.size) return true;
     String path = folder + name;
-    unsigned size = text.size + (text.utf8Mark ? 3 : 0);
+    unsigned size = text.FileSize();
     if (progress) progress->FileStarted(name, size);
     DWORD error = rollback.BeforeWrite(path);
     if (!error && (error = WriteTextFile(path, text)) != 0) rollback.WriteFailed();

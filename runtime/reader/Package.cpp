@@ -146,9 +146,7 @@ bool Package::ReadFiles(bool verifyEntries) {
     m_files = new ArchiveEntry[m_config.FileCount ? m_config.FileCount : 1];
     if (!m_files) return false;
     FileNameSet names;
-    TextFile license = GetLicenseFile(), info = GetInfoFile();
-    m_installedSize = license.size + info.size + (license.utf8Mark ? 3 : 0)
-                    + (info.utf8Mark ? 3 : 0);
+    m_installedSize = GetLicenseFile().FileSize() + GetInfoFile().FileSize();
     for (unsigned i = 0; i < m_config.FileCount; ++i) {
         if (!m_archive->GetEntry((int)i + 1, m_files[i])) return false;
         // One package, one form of text: an entry whose bit 11 differs from the record's

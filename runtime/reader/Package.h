@@ -52,6 +52,8 @@ public:
         const unsigned char* bytes;
         unsigned size;
         bool utf8Mark;
+        // The file's size: the bytes and the mark before them.
+        unsigned FileSize() const { return size + (utf8Mark ? 3 : 0); }
     };
     TextFile GetLicenseFile() const { return TextFileOf(m_textSpans.license); }
     TextFile GetInfoFile() const { return TextFileOf(m_textSpans.info); }
