@@ -14,14 +14,12 @@ typedef BOOL(WINAPI* SetDefaultDllDirectoriesFunction)(DWORD);
 typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCWSTR);
 typedef BOOL(WINAPI* InitCommonControlsExFunction)(const INITCOMMONCONTROLSEX*);
 
-// Both names that are loaded from the system folder have eleven letters; a name of
-// another length does not compile, and the path takes the name whole with its NUL.
-typedef WideChar ElevenLetterName[12];
-
-void LoadFromSystemFolder(const ElevenLetterName& name) {
+// A literal's length is known here: the path takes the name whole, with its NUL.
+template <size_t Units>
+void LoadFromSystemFolder(const WideChar (&name)[Units]) {
     WideChar path[MAX_PATH];
     UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length + 1 + sizeof name / sizeof name[0] > MAX_PATH) return;
+    if (length == 0 || length + 1 + Units > MAX_PATH) return;
     path[length] = '\\';
     memcpy(path + length + 1, name, sizeof name);
     // Kept loaded for the life of the process; a system without it goes on without.
