@@ -1,6 +1,7 @@
 #include "DllSearch.h"
 
 #include <commctrl.h>
+#include <string.h>
 
 #include "framework/WideChar.h"
 
@@ -13,18 +14,16 @@ typedef BOOL(WINAPI* SetDefaultDllDirectoriesFunction)(DWORD);
 typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCWSTR);
 typedef BOOL(WINAPI* InitCommonControlsExFunction)(const INITCOMMONCONTROLSEX*);
 
-// Drawing helpers of the visual styles and of the common controls: neither is a known DLL.
-// comctl32 itself is not among them: a full path would bypass Common Controls 6.
-const WideChar* const kPreloaded[] = {L"uxtheme.dll", L"msimg32.dll"};
-
-void LoadFromSystemFolder(const WideChar* name) {
+// A literal's length is known here: the path takes the name whole, with its NUL.
+template <size_t Units>
+void LoadFromSystemFolder(const WideChar (&name)[Units]) {
     WideChar path[MAX_PATH];
     UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length + 1 + lstrlenW(name) >= MAX_PATH) return;
+    if (length == 0 || length + 1 + Units > MAX_PATH) return;
     path[length] = '\\';
-    lstrcpyW(path + length + 1, name);
+    memcpy(path + length + 1, name, sizeof name);
     // Kept loaded for the life of the process; a system without it goes on without.
-    ::LoadLibraryW(path);
+    ::LoadLibraryExW(path, 0, 0);
 }
 
 }  // namespace
@@ -39,14 +38,16 @@ void RestrictDllSearchToSystemFolder() {
             (SetDllDirectoryFunction)::GetProcAddress(kernel32, "SetDllDirectoryW");
         if (setDirectory) setDirectory(L"");
     }
-    for (unsigned i = 0; i < sizeof kPreloaded / sizeof kPreloaded[0]; ++i)
-        LoadFromSystemFolder(kPreloaded[i]);
+    // Drawing helpers of the visual styles and of the common controls: neither is a known
+    // DLL. comctl32 itself is not among them: a full path would bypass Common Controls 6.
+    LoadFromSystemFolder(L"uxtheme.dll");
+    LoadFromSystemFolder(L"msimg32.dll");
 }
 
 void InitCommonControlsFromSystem() {
     // A bare name, so that the activation context of the manifest can redirect it to
     // Common Controls 6; the restricted search keeps it out of the program's folder.
-    HMODULE comctl32 = ::LoadLibraryW(L"comctl32.dll");
+    HMODULE comctl32 = ::LoadLibraryExW(L"comctl32.dll", 0, 0);
     if (!comctl32) return;
     InitCommonControlsExFunction init =
         (InitCommonControlsExFunction)::GetProcAddress(comctl32, "InitCommonControlsEx");

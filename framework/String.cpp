@@ -151,27 +151,23 @@ bool String::IsInBuffer(const WideChar* text) const {
 
 void String::Assign(const WideChar* text, int length) {
     if (!text || length <= 0) { Empty(); return; }
-    if (IsInBuffer(text)) {
-        String copy(text, length);
-        Assign(copy.c_str(), copy.m_length);
-        return;
-    }
-    if (!Reserve(length + 1)) return;
-    memmove(m_data, text, length * sizeof(WideChar));
-    m_length = length;
-    m_data[m_length] = 0;
+    WriteAt(0, text, length);
 }
 
 void String::Append(const WideChar* text, int length) {
     if (!text || length <= 0) return;
+    WriteAt(m_length, text, length);
+}
+
+void String::WriteAt(int at, const WideChar* text, int length) {
     if (IsInBuffer(text)) {
         String copy(text, length);
-        Append(copy.c_str(), copy.m_length);
+        WriteAt(at, copy.c_str(), copy.m_length);
         return;
     }
-    if (!Reserve(m_length + length + 1)) return;
-    memmove(m_data + m_length, text, length * sizeof(WideChar));
-    m_length += length;
+    if (!Reserve(at + length + 1)) return;
+    memmove(m_data + at, text, length * sizeof(WideChar));
+    m_length = at + length;
     m_data[m_length] = 0;
 }
 

@@ -76,6 +76,8 @@ public:
 private:
     bool Reserve(int capacity);
     bool IsInBuffer(const WideChar* text) const;
+    // Puts the text (length > 0) at `at`, 0 or the end, and ends the string after it.
+    void WriteAt(int at, const WideChar* text, int length);
 
     static const WideChar kEmpty[1];
     WideChar* m_data;

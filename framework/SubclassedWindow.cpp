@@ -1,9 +1,10 @@
 #include "SubclassedWindow.h"
 
 // Window properties that lead from a window to its wrapper and to the procedure the
-// window had before.
-static const WideChar kWrapperProperty[] = L"Tarnwick.Wrapper";
-static const WideChar kOriginalProperty[] = L"Tarnwick.OriginalProc";
+// window had before. Pointers to the literals, which the compiler keeps with the other
+// texts; an array of their size it would align to 32 bytes.
+static const WideChar* const kWrapperProperty = L"Tarnwick.Wrapper";
+static const WideChar* const kOriginalProperty = L"Tarnwick.OriginalProc";
 
 SubclassedWindow::SubclassedWindow() : m_originalProc(0) {}
 

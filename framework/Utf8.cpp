@@ -6,6 +6,9 @@ const long INVALID = -1;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// The marks of a lead byte followed by 0 to 3 continuation bytes.
+const unsigned char kLeadMarks[] = {0x00, 0xC0, 0xE0, 0xF0};
+
 // Decodes the character at text[*pos] and moves *pos past it. An invalid sequence gives
 // INVALID and moves past its longest valid beginning (at least one byte), so that a
 // replacing decoder puts one U+FFFD per broken part, as Unicode recommends.
@@ -93,21 +96,11 @@ int Utf16ToUtf8(const WideChar* text, int length, char* out, int capacity,
             if (errors == CONVERT_STRICT) return -1;
             c = REPLACEMENT_CHARACTER;
         }
-        if (c < 0x80) {
-            result.Put(out, capacity, c);
-        } else if (c < 0x800) {
-            result.Put(out, capacity, 0xC0 | (c >> 6));
-            result.Put(out, capacity, 0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            result.Put(out, capacity, 0xE0 | (c >> 12));
-            result.Put(out, capacity, 0x80 | ((c >> 6) & 0x3F));
-            result.Put(out, capacity, 0x80 | (c & 0x3F));
-        } else {
-            result.Put(out, capacity, 0xF0 | (c >> 18));
-            result.Put(out, capacity, 0x80 | ((c >> 12) & 0x3F));
-            result.Put(out, capacity, 0x80 | ((c >> 6) & 0x3F));
-            result.Put(out, capacity, 0x80 | (c & 0x3F));
-        }
+        // The lead byte carries the bits above six per continuation byte.
+        int continuations = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+        result.Put(out, capacity, kLeadMarks[continuations] | (c >> (6 * continuations)));
+        for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
+            result.Put(out, capacity, 0x80 | ((c >> shift) & 0x3F));
     }
     return result.m_count;
 }

@@ -26,7 +26,9 @@ public:
     void Enable(bool enable) const { ::EnableWindow(m_hWnd, enable ? TRUE : FALSE); }
     void Show(int command) const { ::ShowWindow(m_hWnd, command); }
     void SetFocus() const { ::SetFocus(m_hWnd); }
-    void Invalidate(bool erase = true) const { ::InvalidateRect(m_hWnd, 0, erase ? TRUE : FALSE); }
+    void Invalidate(bool erase = true) const {
+        ::RedrawWindow(m_hWnd, 0, 0, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    }
     HWND GetItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
     String GetItemText(int id) const;
     void SetItemText(int id, const String& text) const { ::SetDlgItemTextW(m_hWnd, id, text.c_str()); }
@@ -36,5 +38,5 @@ protected:
     HWND m_hWnd;
 };
 
-// Text of any window, read through the platform's length-then-copy pair.
+// Text of a window of this process, read through its length-then-copy messages.
 String GetWindowString(HWND hWnd);

@@ -22,7 +22,7 @@ bool InstallerApp::InitInstance() {
         SetExitCode(RunUninstall(record, line));
         break;
     case RECORD_DAMAGED:
-        Say(line.silent, "%s", "This uninstaller is damaged: its record of the installation "
+        Say(line.silent, "This uninstaller is damaged: its record of the installation "
                                "cannot be read.");
         SetExitCode(EXIT_DAMAGED);
         break;

@@ -37,7 +37,7 @@ ExitCode RunSetup(const CommandLine& line) {
     CheckWindow checking(silent, ::GetTickCount());
     if (!package.Open(&checking)) {
         log.Line("Stopped: the package is damaged");
-        Say(silent, "%s", "This installer is damaged: its package cannot be read. Please "
+        Say(silent, "This installer is damaged: its package cannot be read. Please "
                           "obtain a new copy of the installer.");
         return EXIT_DAMAGED;
     }
@@ -49,12 +49,13 @@ ExitCode RunSetup(const CommandLine& line) {
         String text = String::Format("%s cannot be installed on %s.", name.c_str(),
                                      versionName.c_str());
         log.Line("Stopped: ", text);
-        Say(silent, "%s", text.c_str());
+        Say(silent, text);
         return EXIT_REFUSED;
     }
 
     Choices choices;
-    choices.destination = line.hasDestination ? line.destination : DefaultDestination(package);
+    if (line.hasDestination) choices.destination = line.destination;
+    else choices.destination = DefaultDestination(package);
     unsigned tasks = line.hasTasks ? line.tasks : TASK_DESKTOP;
     choices.desktopShortcut = (tasks & TASK_DESKTOP) != 0;
     choices.startMenuShortcut = (tasks & TASK_START_MENU) != 0;

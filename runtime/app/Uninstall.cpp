@@ -2,6 +2,7 @@
 
 #include "runtime/app/Messages.h"
 #include "runtime/install/InstallLog.h"
+#include "runtime/install/UninstallSetup.h"
 #include "runtime/system/ProcessFinder.h"
 #include "runtime/uninstall/Removal.h"
 #include "runtime/uninstall/SelfRemoval.h"
@@ -13,22 +14,19 @@ const char kUsage[] =
     "/S\tremove without any window or message\r\n"
     "/LOG=file\twrite every step into the file";
 
-const char kUninstallerName[] = "Uninstall.exe";
-
 }  // namespace
 
 ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
     String folder = record.Find(RECORD_DESTINATION);
-    String uninstaller = folder + "\\" + kUninstallerName;
+    String uninstaller = folder + "\\" UNINSTALLER_NAME;
     if (RunSelfRemoval(uninstaller, folder)) return EXIT_DONE;
 
     bool silent = line.silent;
     if (!line.valid || line.usage || line.hasDestination || line.hasTasks) {
-        Say(silent, "%s", kUsage, MB_OK | MB_ICONINFORMATION);
+        Say(silent, kUsage, MB_OK | MB_ICONINFORMATION);
         return EXIT_BAD_COMMAND_LINE;
     }
-    String product = record.Find(RECORD_PRODUCT);
-    const String& name = product;
+    String name = record.Find(RECORD_PRODUCT);
     InstallLog log;
     if (!OpenLog(log, line)) return EXIT_BAD_COMMAND_LINE;
     log.Line("Removing ", name, " from ", folder);
@@ -47,19 +45,21 @@ ExitCode RunUninstall(const UninstallRecord& record, const CommandLine& line) {
 
     InstallReport report;
     RemoveInstallation(record, report, log);
-    bool keptFolder = !HoldsOnly(folder, kUninstallerName);
+    bool keptFolder = !HoldsOnly(folder, UNINSTALLER_NAME);
     if (!StartSelfRemoval(uninstaller, folder))
         report.Add(uninstaller, "will be removed when Windows starts next");
     if (keptFolder) log.Line("Kept, it holds other files: ", folder);
     log.Line(report.IsEmpty() ? "Removed" : "Removed with failures");
 
-    String text = report.IsEmpty()
-        ? product + " was successfully removed from your computer."
-        : product + " could not be removed completely. These remain:\r\n\r\n"
-              + report.GetText();
+    // The failures' lines are empty when there were none.
+    String text = String::Format(report.IsEmpty()
+                                     ? "%s was successfully removed from your computer."
+                                     : "%s could not be removed completely. These remain:\r\n\r\n",
+                                 name.c_str());
+    text += report.GetText();
     if (keptFolder)
-        text += "\r\n\r\nThe folder " + folder + " was kept: it holds files that were not "
-                "installed with " + product + ".";
-    Say(silent, "%s", text.c_str(), MB_OK | MB_ICONINFORMATION);
+        text += String::Format("\r\n\r\nThe folder %s was kept: it holds files that were not "
+                               "installed with %s.", folder.c_str(), name.c_str());
+    Say(silent, text, MB_OK | MB_ICONINFORMATION);
     return report.IsEmpty() ? EXIT_DONE : EXIT_FAILURES;
 }

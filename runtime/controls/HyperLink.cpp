@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <string.h>
 
 #include "framework/StartProgram.h"
 
@@ -115,7 +116,8 @@ void HyperLink::LoadHandCursor() {
     WideChar path[MAX_PATH + 16];
     UINT length = ::GetWindowsDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
-    lstrcatW(path, L"\\winhlp32.exe");
+    static const WideChar kHelper[] = L"\\winhlp32.exe";
+    memcpy(path + length, kHelper, sizeof kHelper);
     // Only its resources are wanted: as a data file its code and imports stay unloaded.
     ScopedLibrary helper(::LoadLibraryExW(path, 0, LOAD_LIBRARY_AS_DATAFILE));
     if (!helper.IsSet()) return;
@@ -173,16 +175,18 @@ void HyperLink::OnMouseMove() {
 void HyperLink::OnTimer() {
     DWORD position = ::GetMessagePos();
     POINT point = {(short)LOWORD(position), (short)HIWORD(position)};
-    ::ScreenToClient(m_hWnd, &point);
+    ::MapWindowPoints(0, m_hWnd, &point, 1);
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    if (::PtInRect(&client, point)) return;
+    // The client rectangle starts at 0,0; its right and bottom edges lie outside.
+    if (point.x >= 0 && point.x < client.right && point.y >= 0 && point.y < client.bottom)
+        return;
     m_overControl = false;
     m_pressed = false;
     ::KillTimer(m_hWnd, m_timerId);
     Send(WM_SETFONT, (WPARAM)m_stdFont.Get(), TRUE);
     client.bottom += 10;
-    ::InvalidateRect(m_hWnd, &client, TRUE);
+    ::RedrawWindow(m_hWnd, &client, 0, RDW_INVALIDATE | RDW_ERASE);
 }
 
 void HyperLink::OnClicked() {
@@ -251,7 +255,8 @@ bool IsFile(const String& path) {
 // The position of `part` in `text` from `from` on, or -1.
 int Find(const String& text, const String& part, int from = 0) {
     for (int i = from; i + part.Length() <= text.Length(); ++i)
-        if (String(text.c_str() + i, part.Length()) == part) return i;
+        if (memcmp(text.c_str() + i, part.c_str(), part.Length() * sizeof(WideChar)) == 0)
+            return i;
     return -1;
 }
 
@@ -272,7 +277,8 @@ bool HyperLink::ProgramOfCommand(const String& commandLine, String& program) {
         if (*end && *end != ' ' && *end != '\t') continue;
         String candidate(command, (int)(end - command));
         if (IsFile(candidate)) { program = candidate; return true; }
-        if (IsFile(candidate + ".exe")) { program = candidate + ".exe"; return true; }
+        candidate += ".exe";
+        if (IsFile(candidate)) { program = candidate; return true; }
         if (!*end) return false;
     }
 }

@@ -25,6 +25,13 @@ bool ServerCommand(const String& path, const char* options, String& program,
     if (!InspectPeFile(path, image) || !image.exportsRegisterServer
         || !GetRegistrationProgram(image.is64Bit, program))
         return false;
-    command = "\"" + program + "\" " + options + " \"" + path + "\"";
+    // Appended piece by piece: no temporary for each.
+    command = "\"";
+    command += program;
+    command += "\" ";
+    command += options;
+    command += " \"";
+    command += path;
+    command += "\"";
     return true;
 }

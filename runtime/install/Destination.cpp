@@ -24,7 +24,7 @@ bool IsAbsoluteFolderPath(const WideChar* path) {
 // The path without its trailing backslash, as a file of that name would be named.
 String WithoutTrailingBackslash(const String& path) {
     int length = path.Length();
-    return length > 0 && path[length - 1] == '\\' ? path.Left(length - 1) : path;
+    return path.Left(length > 0 && path[length - 1] == '\\' ? length - 1 : length);
 }
 
 // The free bytes of the drive that holds the deepest existing folder of the path.
@@ -90,5 +90,8 @@ DestinationCheck PrepareDestination(String& path, unsigned long long neededBytes
 }
 
 String DefaultDestination(const Package& package) {
-    return GetProgramFilesFolder(IsMainProgram64Bit(package)) + "\\" + package.GetProductName();
+    String destination = GetProgramFilesFolder(IsMainProgram64Bit(package));
+    destination += "\\";
+    destination += package.GetProductName();
+    return destination;
 }

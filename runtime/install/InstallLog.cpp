@@ -17,11 +17,24 @@ void InstallLog::Piece::WriteTo(HANDLE file) const {
     }
 }
 
-void InstallLog::Line(Piece text, Piece more, Piece end, Piece last) {
+// A line is its first piece, then the line of the rest.
+void InstallLog::Line(Piece text) {
     if (!IsOpen()) return;
     text.WriteTo(m_file);
-    more.WriteTo(m_file);
-    end.WriteTo(m_file);
-    last.WriteTo(m_file);
     Piece("\r\n").WriteTo(m_file);
+}
+
+void InstallLog::Line(Piece text, Piece more) {
+    if (IsOpen()) text.WriteTo(m_file);
+    Line(more);
+}
+
+void InstallLog::Line(Piece text, Piece more, Piece end) {
+    if (IsOpen()) text.WriteTo(m_file);
+    Line(more, end);
+}
+
+void InstallLog::Line(Piece text, Piece more, Piece end, Piece last) {
+    if (IsOpen()) text.WriteTo(m_file);
+    Line(more, end, last);
 }

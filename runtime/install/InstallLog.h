@@ -28,7 +28,11 @@ public:
         const char* m_narrow;
         const String* m_wide;
     };
-    void Line(Piece text, Piece more = Piece(), Piece end = Piece(), Piece last = Piece());
+    // One overload per count of pieces, so that a call passes only those it has.
+    void Line(Piece text);
+    void Line(Piece text, Piece more);
+    void Line(Piece text, Piece more, Piece end);
+    void Line(Piece text, Piece more, Piece end, Piece last);
 
 private:
 

@@ -36,6 +36,15 @@ String Cause(DWORD error) {
     return String::Format("system error %lu", error);
 }
 
+// A failure and its cause in brackets: "not written (access denied)".
+String WithCause(const char* failure, DWORD error) {
+    String text = failure;
+    text += " (";
+    text += Cause(error);
+    text += ")";
+    return text;
+}
+
 // Writes bytes to an open file whole: 0, or the system's error code.
 DWORD WriteWhole(HANDLE file, const void* bytes, DWORD size) {
     DWORD written = 0;
@@ -63,11 +72,11 @@ bool InstallText(const String& folder, const char* name, const Package::TextFile
                  Rollback& rollback, InstallReport& report, InstallProgress* progress) {
     if (!text.size) return true;
     String path = folder + name;
-    unsigned size = text.size + (text.utf8Mark ? 3 : 0);
+    unsigned size = text.FileSize();
     if (progress) progress->FileStarted(name, size);
     DWORD error = rollback.BeforeWrite(path);
     if (!error && (error = WriteTextFile(path, text)) != 0) rollback.WriteFailed();
-    if (error) report.Add(name, "not written (" + Cause(error) + ")");
+    if (error) report.Add(name, WithCause("not written", error));
     else report.Wrote(RECORD_FILE, path, "Installed: ");
     return !progress || progress->Written(size);
 }
@@ -89,10 +98,10 @@ String ExtractFailure(ArchiveReader::ExtractResult result, DWORD error) {
     case ArchiveReader::EXTRACTED: return String();
     case ArchiveReader::NO_SUCH_ENTRY: return "missing from the package";
     case ArchiveReader::PATH_TOO_LONG: return "path longer than 259 characters, not written";
-    case ArchiveReader::CANNOT_CREATE: return "not installed (" + Cause(error) + ")";
+    case ArchiveReader::CANNOT_CREATE: return WithCause("not installed", error);
     case ArchiveReader::CORRUPT_DATA: return "damaged in the package, not installed";
     case ArchiveReader::WRITE_FAILED:
-        return "could not be written completely (" + Cause(error) + "), removed";
+        return WithCause("could not be written completely", error) + ", removed";
     case ArchiveReader::STOPPED: break;
     }
     return "not installed";
@@ -116,7 +125,10 @@ void MakeShortcut(const String& path, const String& linkName, const String& fold
     const char* failure = ShortcutFailure(
         CreateShortcut(path, linkName, folder, description, csidl, &link));
     if (failure) {
-        report.Add("shortcut " + linkName + where, failure);
+        String shortcut = "shortcut ";
+        shortcut += linkName;
+        shortcut += where;
+        report.Add(shortcut, failure);
         return;
     }
     report.Wrote(RECORD_SHORTCUT, link, "Shortcut: ");
@@ -130,17 +142,13 @@ void FinishFile(const Package& package, const Choices& choices, const String& na
     // The destination ends with a backslash; the doubled one reads as one.
     String folder = choices.destination + "\\";
     String path = folder + name;
-    String installed = choices.destination + name;
     // The main program and the shortcuts are the top level's; a tree's own programs get
     // none.
-    bool topLevel = name.ReverseFind('\\') < 0;
-    String fileName = name.Mid(name.ReverseFind('\\') + 1);
-    int dot = fileName.ReverseFind('.');
-    String baseName = dot >= 0 ? fileName.Left(dot) : fileName;
-    String extension = dot >= 0 ? fileName.Mid(dot) : String();
-    if (topLevel) {
+    if (name.ReverseFind('\\') < 0) {
         ScopedComInit com;
-        if (fileName.EqualsNoCase(package.GetExeName())) {
+        int dot = name.ReverseFind('.');
+        String baseName = name.Left(dot >= 0 ? dot : name.Length());
+        if (name.EqualsNoCase(package.GetExeName())) {
             if (choices.desktopShortcut)
                 MakeShortcut(path, baseName, folder, baseName, CSIDL_DESKTOP_FOLDER,
                              " on the desktop", report);
@@ -148,15 +156,15 @@ void FinishFile(const Package& package, const Choices& choices, const String& na
                 MakeShortcut(path, baseName, folder, baseName, CSIDL_STARTUP_FOLDER,
                              " in the Startup folder", report);
         }
-        if (extension.EqualsNoCase(".exe") && choices.startMenuShortcut)
+        if (HasExtension(name, L".exe") && choices.startMenuShortcut)
             MakeShortcut(path, package.GetProductName() + "\\" + baseName, folder, baseName,
                          CSIDL_PROGRAMS_FOLDER, " in the Start menu", report);
     }
 
-    if (!extension.EqualsNoCase(".dll") && !extension.EqualsNoCase(".ocx")) return;
+    if (!HasExtension(name, L".dll") && !HasExtension(name, L".ocx")) return;
     ServerRegistration registration = RegisterComServer(path);
     if (registration == REGISTRATION_STARTED)
-        report.Wrote(RECORD_SERVER, installed, "Registration started: ");
+        report.Wrote(RECORD_SERVER, choices.destination + name, "Registration started: ");
     else if (registration == REGISTRATION_NOT_STARTED)
         report.Add(name, "installed, but its registration could not be started");
 }
@@ -179,7 +187,7 @@ void AddCreatedFolders(const String& destination, unsigned count, Rollback& roll
 void MakeTreeFolders(const String& destination, const ArchiveEntry& entry, String& last,
                      Rollback& rollback, InstallReport& report) {
     const String& name = entry.name;
-    String folder = entry.folder ? name : name.Left(name.ReverseFind('\\') + 1);
+    String folder = name.Left(entry.folder ? name.Length() : name.ReverseFind('\\') + 1);
     if (folder == last) return;
     last = folder;
     for (int i = 1; i <= name.Length(); ++i) {
@@ -192,11 +200,18 @@ void MakeTreeFolders(const String& destination, const ArchiveEntry& entry, Strin
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             report.Wrote(RECORD_FOLDER, path, "Folder: ");
         else if (i == name.Length())
-            report.Add(name, "not made (" + Cause(error ? error : ERROR_ALREADY_EXISTS) + ")");
+            report.Add(name, WithCause("not made", error ? error : ERROR_ALREADY_EXISTS));
     }
 }
 
 }  // namespace
+
+bool HasExtension(const String& name, const WideChar* extension) {
+    int length = 0;
+    while (extension[length]) ++length;
+    int at = name.Length() - length;
+    return at >= 0 && String::EqualNoCase(name.c_str() + at, length, extension, length);
+}
 
 // Two phases: the files, which a stop undoes, then the short steps that act beyond the
 // destination (shortcuts, registrations), which are not asked to stop, so that nothing of

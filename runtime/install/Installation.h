@@ -44,6 +44,10 @@ ServerRegistration RegisterComServer(const String& path);
 bool ServerCommand(const String& path, const char* options, String& program,
                    String& command);
 
+// True when the file's name or path ends in the extension (L".exe"), its case ignored as
+// Windows ignores it.
+bool HasExtension(const String& name, const WideChar* extension);
+
 // True when one of the product's programs (a shipped ".exe") is running.
 class ProcessFinder;
 bool IsProductRunning(const Package& package, ProcessFinder& finder);

@@ -67,11 +67,13 @@ bool GetRegistrationProgram(bool for64BitServer, String& path) {
                                  : ::GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
     if (!for64BitServer) {
-        path = String(folder) + "\\Regsvr32.exe";
+        path = folder;
+        path += "\\Regsvr32.exe";
         return true;
     }
     if (!IsRunningOnWow64()) return false;
-    path = WithoutTrailingBackslash(folder) + "\\Sysnative\\Regsvr32.exe";
+    path = WithoutTrailingBackslash(folder);
+    path += "\\Sysnative\\Regsvr32.exe";
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 

@@ -9,9 +9,7 @@
 bool IsProductRunning(const Package& package, ProcessFinder& finder) {
     for (unsigned i = 0; i < package.GetFileCount(); ++i) {
         const String& name = package.GetFile(i).name;
-        int dot = name.ReverseFind('.');
-        if (dot < 0 || !name.Mid(dot).EqualsNoCase(".exe") || name.ReverseFind('\\') >= 0)
-            continue;
+        if (!HasExtension(name, L".exe") || name.ReverseFind('\\') >= 0) continue;
         DWORD processId = 0;
         ScopedHandle process(finder.FindProcess(name, &processId));
         if (process.IsSet()) return true;

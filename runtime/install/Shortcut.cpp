@@ -32,7 +32,9 @@ ShortcutResult CreateShortcut(const String& target, const String& linkName,
     String folder = GetSpecialFolderPath(ShortcutFolderFor(csidl));
     // Without a file-system folder the link would land in the root of the current drive.
     if (folder.IsEmpty()) return SHORTCUT_NO_FOLDER;
-    String linkBase = folder + "\\" + linkName;
+    String linkBase = folder;
+    linkBase += "\\";
+    linkBase += linkName;
     String linkPath = linkBase + ".lnk";
 
     if (csidl == CSIDL_START_MENU_PROGRAMS && _waccess(linkBase.c_str(), 2) != 0

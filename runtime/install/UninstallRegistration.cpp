@@ -21,7 +21,9 @@ bool WriteEntry(HKEY root, const UninstallEntry& entry) {
     if (::RegCreateKeyExW(root, path.c_str(), 0, 0, 0, KEY_SET_VALUE, 0, key.Out(), 0)
         != ERROR_SUCCESS)
         return false;
-    String quoted = "\"" + entry.uninstaller + "\"";
+    String quoted = "\"";
+    quoted += entry.uninstaller;
+    quoted += "\"";
     bool ok = SetText(key, L"DisplayName", entry.productName)
            && SetText(key, L"UninstallString", quoted)
            && SetText(key, L"QuietUninstallString", quoted + " /S")

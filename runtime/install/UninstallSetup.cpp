@@ -48,24 +48,21 @@ String ProgramVersion(const String& program) {
     return version;
 }
 
+// The file's size, 0 when it cannot be read.
+unsigned long long FileSize(const String& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return ((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
 // What the recorded files and the uninstaller take on disk, in kilobytes rounded up.
 DWORD SizeInKb(const UninstallRecord& record, const String& uninstaller) {
-    unsigned long long bytes = 0;
+    unsigned long long bytes = FileSize(uninstaller);
     RecordReader reader(record);
     char kind;
     String item;
-    bool last = false;
-    while (!last) {
-        if (!reader.Next(kind, item)) {
-            item = uninstaller;
-            kind = RECORD_FILE;
-            last = true;
-        }
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (kind == RECORD_FILE
-            && ::GetFileAttributesExW(item.c_str(), GetFileExInfoStandard, &data))
-            bytes += ((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
-    }
+    while (reader.Next(kind, item))
+        if (kind == RECORD_FILE) bytes += FileSize(item);
     return (DWORD)((bytes + 1023) / 1024);
 }
 
@@ -81,7 +78,9 @@ void SetUpUninstall(const String& installerPath, uint64_t imageSize, const Strin
         log.Line("No uninstaller: this version of Windows cannot write one");
         return;
     }
-    String uninstaller = folder + "\\" UNINSTALLER_NAME;
+    UninstallEntry entry;
+    String& uninstaller = entry.uninstaller;   // where the key names it too
+    uninstaller = folder + "\\" UNINSTALLER_NAME;
     MergeEarlierRecord(uninstaller, productName, record);
 
     if (!WriteUninstaller(installerPath, imageSize, uninstaller, record)) {
@@ -91,9 +90,7 @@ void SetUpUninstall(const String& installerPath, uint64_t imageSize, const Strin
     log.Line("Uninstaller written: ", uninstaller);
 
     // The key last, so that it names an uninstaller that is there, and its size.
-    UninstallEntry entry;
     entry.productName = productName;
-    entry.uninstaller = uninstaller;
     entry.installLocation = folder;
     entry.displayIcon = mainProgram;
     if (!mainProgram.IsEmpty()) entry.displayVersion = ProgramVersion(mainProgram);

@@ -23,9 +23,10 @@ bool DestinationPage::OnInitDialog() {
     SetTitleFont();
     const String& name = m_package.GetProductName();
     // The folder proposed (DefaultDestination), or the one the command line gave.
-    m_folderEdit.SetText(m_choices.destination.c_str());
-    m_questionText.SetText(("Where should " + name + " be installed?").c_str());
-    m_folderText.SetText(("Setup will install " + name + " into the following folder.").c_str());
+    m_folderEdit.SetText(m_choices.destination);
+    m_questionText.SetText(String::Format("Where should %s be installed?", name.c_str()));
+    m_folderText.SetText(
+        String::Format("Setup will install %s into the following folder.", name.c_str()));
     return true;
 }
 
@@ -38,12 +39,10 @@ bool DestinationPage::OnCommand(int id, int code, HWND control) {
 }
 
 // A cancelled dialog empties the field, like any other empty result.
-void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder().c_str()); }
+void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder()); }
 
 String DestinationPage::BrowseForFolder() {
     String result;
-    ScopedComPtr<IMalloc> allocator;
-    if (FAILED(::SHGetMalloc((IMalloc**)allocator.Out())) || !allocator.IsSet()) return result;
     // The shell's folder dialog wants COM on its thread.
     ScopedComInit com;
 
@@ -63,7 +62,8 @@ String DestinationPage::BrowseForFolder() {
             ShowMessage("Cannot install to this path.", MB_OK);
         else
             result = path;
-        allocator->Free(item);
+        // The shell hands the folder out from the COM task allocator.
+        ::CoTaskMemFree(item);
     }
     return result;
 }
@@ -74,22 +74,22 @@ static bool RefuseDestination(const String& path, const DestinationCheck& check)
     case DESTINATION_OK:
         return false;
     case DESTINATION_NOT_ABSOLUTE:
-        ShowMessage(("Cannot install to " + path + ": please give a full path that begins with "
-                     "a drive letter (C:\\...) or a network share (\\\\server\\share\\...).").c_str(),
-                    MB_OK);
+        ShowMessage(String::Format("Cannot install to %s: please give a full path that begins "
+                                   "with a drive letter (C:\\...) or a network share "
+                                   "(\\\\server\\share\\...).", path.c_str()), MB_OK);
         return true;
     case DESTINATION_IS_FILE:
-        ShowMessage(("Cannot install to " + path + ": a file of that name is in the way.").c_str(),
-                    MB_OK);
+        ShowMessage(String::Format("Cannot install to %s: a file of that name is in the way.",
+                                   path.c_str()), MB_OK);
         return true;
     case DESTINATION_TOO_SMALL:
-        ShowMessage(("There is not enough free space to install to " + path + ": the files need "
-                     + String::GroupedDigits(check.neededBytes) + " bytes, the drive has "
-                     + String::GroupedDigits(check.freeBytes)
-                     + " bytes free.").c_str(), MB_OK);
+        ShowMessage(String::Format("There is not enough free space to install to %s: the files "
+                                   "need %s bytes, the drive has %s bytes free.", path.c_str(),
+                                   String::GroupedDigits(check.neededBytes).c_str(),
+                                   String::GroupedDigits(check.freeBytes).c_str()), MB_OK);
         return true;
     case DESTINATION_NOT_CREATED:
-        ShowMessage(String::Format("Could not create directory %s.", path.c_str()).c_str(), MB_OK);
+        ShowMessage(String::Format("Could not create directory %s.", path.c_str()), MB_OK);
         return true;
     }
     return true;

@@ -48,8 +48,8 @@ void InstallingPage::DoDataExchange(DataExchange& dx) {
 
 bool InstallingPage::OnInitDialog() {
     WizardPage::OnInitDialog();
-    m_introText.SetText("Please wait while Setup installs " + m_package.GetProductName() +
-                        " on your computer.");
+    m_introText.SetText(String::Format("Please wait while Setup installs %s on your computer.",
+                                       m_package.GetProductName().c_str()));
     // The range is the bytes to write, halved until it fits the control's int.
     unsigned long long total = m_package.GetInstalledSize();
     while (total >> 31) {
@@ -137,7 +137,8 @@ bool InstallingPage::OnQueryCancel() {
         m_asking = true;
         ::ResetEvent(m_answered);
     }
-    bool stop = ShowMessage("Stop installing " + m_package.GetProductName() + "?",
+    bool stop = ShowMessage(String::Format("Stop installing %s?",
+                                           m_package.GetProductName().c_str()),
                             MB_YESNO | MB_ICONQUESTION) == IDYES;
     {
         Locked locked(m_lock);
@@ -153,15 +154,21 @@ void InstallingPage::Done() {
     if (m_thread.IsSet()) ::WaitForSingleObject(m_thread, INFINITE);
     m_thread.Close();
     ShowProgress();
-    String text = "Installation of " + m_package.GetProductName();
+    // How it ended; a report that is not empty says what is left undone.
+    bool clean = m_report.IsEmpty();
+    const char* outcome;
     if (!m_installed)
-        text += m_report.IsEmpty() ? " has been cancelled. Nothing was installed."
-                                   : " has been cancelled, but these could not be undone:";
-    else if (m_report.IsEmpty())
-        text += " has been successfully completed.";
+        outcome = clean ? " has been cancelled. Nothing was installed."
+                        : " has been cancelled, but these could not be undone:";
     else
-        text += " did not complete. These could not be installed:";
-    if (!m_report.IsEmpty()) text += "\r\n\r\n" + m_report.GetText();
+        outcome = clean ? " has been successfully completed."
+                        : " did not complete. These could not be installed:";
+    String text = "Installation of " + m_package.GetProductName();
+    text += outcome;
+    if (!clean) {
+        text += "\r\n\r\n";
+        text += m_report.GetText();
+    }
     ShowMessage(text, MB_OK);
     m_wizard->EndDialog(m_installed ? (INT_PTR)WizardDialog::FINISH_ID : IDCANCEL);
 }

@@ -17,12 +17,13 @@ bool LicensePage::OnInitDialog() {
     m_text = m_package.GetLicenseText();
     WizardPage::OnInitDialog();
     SetTitleFont();
-    ::CheckRadioButton(m_hWnd, ACCEPT_ID, DECLINE_ID, DECLINE_ID);
+    // A new page's radio buttons are both clear: declining is the choice to start from.
+    ::SendMessageW(GetItem(DECLINE_ID), BM_SETCHECK, BST_CHECKED, 0);
     return true;
 }
 
 int LicensePage::OnWizardNext() {
-    if (::IsDlgButtonChecked(m_hWnd, DECLINE_ID) == BST_CHECKED) {
+    if (::SendMessageW(GetItem(DECLINE_ID), BM_GETCHECK, 0, 0) == BST_CHECKED) {
         ShowMessage("You must accept the agreement to continue with the installation.", MB_OK);
         return -1;
     }

@@ -11,8 +11,8 @@ void ReadyPage::DoDataExchange(DataExchange& dx) {
 
 bool ReadyPage::OnInitDialog() {
     WizardPage::OnInitDialog();
-    m_introText.SetText(("Setup is now ready to begin installing " +
-                         m_package.GetProductName() + " on your computer.").c_str());
+    m_introText.SetText(String::Format("Setup is now ready to begin installing %s on your "
+                                       "computer.", m_package.GetProductName().c_str()));
     SetTitleFont();
     return true;
 }

@@ -18,15 +18,15 @@ bool WelcomePage::OnInitDialog() {
     WizardPage::OnInitDialog();
     SetTitleFont();
     const String& name = m_package.GetProductName();
-    m_titleText.SetText(("Welcome to the " + name + " Setup Wizard.").c_str());
-    m_introText.SetText(("This will install " + name + " on your computer.").c_str());
+    m_titleText.SetText(String::Format("Welcome to the %s Setup Wizard.", name.c_str()));
+    m_introText.SetText(String::Format("This will install %s on your computer.", name.c_str()));
 
     const String& caption = m_package.GetWebCaption();
     if (caption.IsEmpty()) {
         m_webLink.Show(SW_HIDE);
     } else {
-        m_webLink.SetCaption(caption.c_str());
-        m_webLink.SetUrl(m_package.GetWebUrl().c_str());
+        m_webLink.SetCaption(caption);
+        m_webLink.SetUrl(m_package.GetWebUrl());
         m_webLink.m_openInNewWindow = true;
     }
     return true;
@@ -37,7 +37,7 @@ int WelcomePage::OnWizardNext() {
     if (IsProductRunning(m_package, g_processFinder)) {
         ShowMessage(String::Format("You must first close all of %s's programs before "
                                    "continuing with the installation.",
-                                   m_package.GetProductName().c_str()).c_str(), MB_OK);
+                                   m_package.GetProductName().c_str()), MB_OK);
         return WELCOME_PAGE_ID;
     }
     return 0;

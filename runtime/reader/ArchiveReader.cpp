@@ -70,29 +70,28 @@ bool ArchiveReader::GetEntry(int index, ArchiveEntry& entry) {
         return false;
     }
 
-    ArchiveEntry result;
-    result.index = index;
-    result.flags = location->flags;
+    // Nothing fails from here on: the entry is filled in place.
+    entry.index = index;
+    entry.flags = location->flags;
     // The name decoded by bit 11, else in the code page of this system; left empty when
     // it does not decode.
     const char* name = (const char*)central + CENTRAL_HEADER_SIZE;
     const AnsiCodePage& ansi = SystemAnsiCodePage();
-    int units = DecodePackageText(name, (int)nameLength, result.flags, ansi, 0, 0);
+    int units = DecodePackageText(name, (int)nameLength, entry.flags, ansi, 0, 0);
     String decodedName;
     WideChar* decoded = units > 0 ? decodedName.GetBuffer(units) : 0;
     if (decoded) {
-        DecodePackageText(name, (int)nameLength, result.flags, ansi, decoded, units);
+        DecodePackageText(name, (int)nameLength, entry.flags, ansi, decoded, units);
         decodedName.ReleaseBuffer(units);
     }
-    if (!WindowsPathFromEntryName(decodedName, result.name, result.folder)) result.name.Empty();
-    result.attributes = EntryAttributes(GetLittle16(central + CENTRAL_VERSION_MADE_BY),
-                                        GetLittle32(central + CENTRAL_EXTERNAL_ATTRIBUTES));
-    EntryTimesFromDos(GetLittle32(central + CENTRAL_DOS_TIME), result);
-    result.compressedSize = location->compressedSize;
-    result.uncompressedSize = location->uncompressedSize;
-    EntryTimesFromExtraField(extra, extraLength, result);
+    if (!WindowsPathFromEntryName(decodedName, entry.name, entry.folder)) entry.name.Empty();
+    entry.attributes = EntryAttributes(GetLittle16(central + CENTRAL_VERSION_MADE_BY),
+                                       GetLittle32(central + CENTRAL_EXTERNAL_ATTRIBUTES));
+    EntryTimesFromDos(GetLittle32(central + CENTRAL_DOS_TIME), entry);
+    entry.compressedSize = location->compressedSize;
+    entry.uncompressedSize = location->uncompressedSize;
+    EntryTimesFromExtraField(extra, extraLength, entry);
     delete[] extra;
-    entry = result;
     return true;
 }
 

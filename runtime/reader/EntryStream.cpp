@@ -22,18 +22,20 @@ EntryStream::~EntryStream() {
 
 bool EntryStream::Open(PackageBytes& bytes, uint64_t offset, unsigned method,
                        uint64_t compressedSize, uint64_t uncompressedSize, uint32_t crc) {
-    if (method == PACKAGE_METHOD_STORED && compressedSize != uncompressedSize) return false;
-    if (method == PACKAGE_METHOD_DEFLATED) {
+    if (method == PACKAGE_METHOD_STORED) {
+        if (compressedSize != uncompressedSize) return false;
+    } else {
+        if (method != PACKAGE_METHOD_DEFLATED && method != PACKAGE_METHOD_XZ) return false;
         m_input = new unsigned char[INPUT_PIECE_SIZE];
-        // Raw deflate, as ZIP stores it: no zlib header, no Adler-32.
-        if (!m_input || inflateInit2(&m_stream, -MAX_WBITS) != Z_OK) return false;
-        m_inflating = true;
-    } else if (method == PACKAGE_METHOD_XZ) {
-        m_input = new unsigned char[INPUT_PIECE_SIZE];
-        m_xz = m_input ? new XzDecoder(compressedSize) : 0;
-        if (!m_xz) return false;
-    } else if (method != PACKAGE_METHOD_STORED) {
-        return false;
+        if (!m_input) return false;
+        if (method == PACKAGE_METHOD_XZ) {
+            m_xz = new XzDecoder(compressedSize);
+            if (!m_xz) return false;
+        } else {
+            // Raw deflate, as ZIP stores it: no zlib header, no Adler-32.
+            if (inflateInit2(&m_stream, -MAX_WBITS) != Z_OK) return false;
+            m_inflating = true;
+        }
     }
     m_bytes = &bytes;
     m_method = method;

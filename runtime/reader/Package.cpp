@@ -34,8 +34,8 @@ static bool ChecksumAgrees(PackageBytes& bytes, uint32_t expected, PackageCheckP
 }
 
 Package::Package()
-    : m_archive(0), m_files(0), m_record(0), m_recordFlags(0), m_fileCount(0),
-      m_installedSize(0), m_appendedAt(0), m_targetOsMask(0) {
+    : m_archive(0), m_files(0), m_record(0), m_recordFlags(0), m_installedSize(0),
+      m_appendedAt(0) {
     RecordSpan none = {0, 0};
     m_textSpans.license = m_textSpans.info = none;
 }
@@ -50,16 +50,16 @@ void Package::Close() {
     delete[] m_record;
     m_record = 0;
     m_recordFlags = 0;
-    m_fileCount = 0;
     m_installedSize = 0;
     m_appendedAt = 0;
-    m_productName.Empty();
     m_exeName.Empty();
-    m_webCaption.Empty();
-    m_webUrl.Empty();
-    m_licenseText.Empty();
-    m_infoText.Empty();
-    m_targetOsMask = 0;
+    m_config.ProductName.Empty();
+    m_config.WebCaption.Empty();
+    m_config.WebUrl.Empty();
+    m_config.LicenseText.Empty();
+    m_config.InfoText.Empty();
+    m_config.TargetOsMask = 0;
+    m_config.FileCount = 0;
 }
 
 bool Package::Open(PackageCheckProgress* progress) {
@@ -119,9 +119,8 @@ bool Package::ReadRecord() {
     unsigned size = (unsigned)entry.uncompressedSize;
     unsigned char* record = new unsigned char[size ? size : 1];
     if (!record) return false;
-    PackageConfig config;
     bool ok = m_archive->ExtractToMemory(0, record, size)
-           && ParsePackageConfig(record, size, entry.flags, SystemAnsiCodePage(), config,
+           && ParsePackageConfig(record, size, entry.flags, SystemAnsiCodePage(), m_config,
                                  &m_textSpans);
     if (!ok) {
         delete[] record;
@@ -130,16 +129,10 @@ bool Package::ReadRecord() {
     m_record = record;
     m_recordFlags = entry.flags;
 
-    m_productName = config.ProductName;
-    m_exeName = m_productName + ".exe";
-    m_webCaption = config.WebCaption;
-    m_webUrl = config.WebUrl;
+    m_exeName = m_config.ProductName + ".exe";
     // A project that gives only an address shows the address as the link's text.
-    if (!m_webUrl.IsEmpty() && m_webCaption.IsEmpty()) m_webCaption = m_webUrl;
-    m_licenseText = config.LicenseText;
-    m_infoText = config.InfoText;
-    m_targetOsMask = config.TargetOsMask;
-    m_fileCount = config.FileCount;
+    if (!m_config.WebUrl.IsEmpty() && m_config.WebCaption.IsEmpty())
+        m_config.WebCaption = m_config.WebUrl;
     return true;
 }
 
@@ -148,15 +141,13 @@ bool Package::ReadRecord() {
 // under paths of one file or folder. The
 // product name becomes a folder of the Start menu and is held to the same rule.
 bool Package::ReadFiles(bool verifyEntries) {
-    if (CheckFileName(m_productName) != FILE_NAME_OK) return false;
-    if (m_fileCount != m_archive->GetEntryCount() - 1) return false;
-    m_files = new ArchiveEntry[m_fileCount ? m_fileCount : 1];
+    if (CheckFileName(m_config.ProductName) != FILE_NAME_OK) return false;
+    if (m_config.FileCount != m_archive->GetEntryCount() - 1) return false;
+    m_files = new ArchiveEntry[m_config.FileCount ? m_config.FileCount : 1];
     if (!m_files) return false;
     FileNameSet names;
-    TextFile license = GetLicenseFile(), info = GetInfoFile();
-    m_installedSize = license.size + info.size + (license.utf8Mark ? 3 : 0)
-                    + (info.utf8Mark ? 3 : 0);
-    for (unsigned i = 0; i < m_fileCount; ++i) {
+    m_installedSize = GetLicenseFile().FileSize() + GetInfoFile().FileSize();
+    for (unsigned i = 0; i < m_config.FileCount; ++i) {
         if (!m_archive->GetEntry((int)i + 1, m_files[i])) return false;
         // One package, one form of text: an entry whose bit 11 differs from the record's
         // was not written so.

@@ -35,15 +35,15 @@ public:
     // uninstaller is that image alone), else 0.
     uint64_t GetAppendedAt() const { return m_appendedAt; }
 
-    const String& GetProductName() const { return m_productName; }
+    const String& GetProductName() const { return m_config.ProductName; }
     // The product's main program: ProductName followed by ".exe".
     const String& GetExeName() const { return m_exeName; }
     // The caption, or the address where the record gives only that.
-    const String& GetWebCaption() const { return m_webCaption; }
-    const String& GetWebUrl() const { return m_webUrl; }
-    const String& GetLicenseText() const { return m_licenseText; }
-    const String& GetInfoText() const { return m_infoText; }
-    int GetTargetOsMask() const { return m_targetOsMask; }
+    const String& GetWebCaption() const { return m_config.WebCaption; }
+    const String& GetWebUrl() const { return m_config.WebUrl; }
+    const String& GetLicenseText() const { return m_config.LicenseText; }
+    const String& GetInfoText() const { return m_config.InfoText; }
+    int GetTargetOsMask() const { return m_config.TargetOsMask; }
 
     // What license.txt or info.txt receives: the record's own bytes of the text (as it
     // was built, whatever code page that was, in a package without bit 11), after a
@@ -52,13 +52,15 @@ public:
         const unsigned char* bytes;
         unsigned size;
         bool utf8Mark;
+        // The file's size: the bytes and the mark before them.
+        unsigned FileSize() const { return size + (utf8Mark ? 3 : 0); }
     };
     TextFile GetLicenseFile() const { return TextFileOf(m_textSpans.license); }
     TextFile GetInfoFile() const { return TextFileOf(m_textSpans.info); }
 
     // The shipped files and empty folders, in archive order; a name is a path below the
     // destination, "\" between its parts.
-    unsigned GetFileCount() const { return m_fileCount; }
+    unsigned GetFileCount() const { return m_config.FileCount; }
     const ArchiveEntry& GetFile(unsigned i) const { return m_files[i]; }
     // What an installation writes: the shipped files' uncompressed sizes and the texts.
     unsigned long long GetInstalledSize() const { return m_installedSize; }
@@ -82,14 +84,8 @@ private:
     unsigned char* m_record;
     unsigned m_recordFlags;   // entry 0's general-purpose bits: bit 11 for UTF-8 texts
     RecordTextSpans m_textSpans;
-    unsigned m_fileCount;
     unsigned long long m_installedSize;
     uint64_t m_appendedAt;
-    String m_productName;
     String m_exeName;
-    String m_webCaption;
-    String m_webUrl;
-    String m_licenseText;
-    String m_infoText;
-    int m_targetOsMask;
+    PackageConfig m_config;   // the record's values as read, the caption filled in
 };

@@ -46,9 +46,8 @@ bool IsImageNamed(const String& exePath, const String& imageName) {
 ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     : m_createToolhelp32Snapshot(NULL),
       m_process32First(NULL), m_process32Next(NULL), m_zwQuerySystemInformation(NULL),
-      m_getProcessHeap(NULL), m_heapAlloc(NULL), m_heapFree(NULL),
       m_firstBufferSize(firstBufferSize), m_lastBufferSize(0) {
-    m_kernel32.Attach(LoadLibraryW(L"Kernel32"));
+    m_kernel32.Attach(LoadLibraryExW(L"Kernel32", 0, 0));
     if (!m_kernel32.IsSet())
         return;
     if (listing == UseSnapshot) {
@@ -59,14 +58,11 @@ ProcessFinder::ProcessFinder(Listing listing, DWORD firstBufferSize)
     }
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return;
-    m_ntdll.Attach(LoadLibraryW(L"ntdll.dll"));
+    m_ntdll.Attach(LoadLibraryExW(L"ntdll.dll", 0, 0));
     if (!m_ntdll.IsSet())
         return;
     m_zwQuerySystemInformation = (QuerySystemInformationFunction)GetProcAddress(
         m_ntdll, "ZwQuerySystemInformation");
-    m_getProcessHeap = (GetProcessHeapFunction)GetProcAddress(m_kernel32, "GetProcessHeap");
-    m_heapAlloc = (HeapAllocFunction)GetProcAddress(m_kernel32, "HeapAlloc");
-    m_heapFree = (HeapFreeFunction)GetProcAddress(m_kernel32, "HeapFree");
 }
 
 HANDLE ProcessFinder::FindProcess(const String& imageName, DWORD* processId) {
@@ -76,7 +72,7 @@ HANDLE ProcessFinder::FindProcess(const String& imageName, DWORD* processId) {
         return NULL;
     if (m_createToolhelp32Snapshot && m_process32First && m_process32Next)
         return FindInSnapshot(imageName, processId);
-    if (m_zwQuerySystemInformation && m_getProcessHeap && m_heapAlloc && m_heapFree)
+    if (m_zwQuerySystemInformation)
         return FindInSystemInformation(imageName, processId);
     return NULL;
 }
@@ -99,29 +95,23 @@ HANDLE ProcessFinder::FindInSnapshot(const String& imageName, DWORD* processId) 
 }
 
 HANDLE ProcessFinder::FindInSystemInformation(const String& imageName, DWORD* processId) {
-    HANDLE heap = m_getProcessHeap();
+    // The list grows between two calls; the buffer doubles until it takes it whole.
     DWORD size = m_firstBufferSize;
-    m_lastBufferSize = size;
-    void* buffer = m_heapAlloc(heap, 0, size);
-    if (!buffer) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    unsigned char* buffer;
     LONG status;
-    while ((status = m_zwQuerySystemInformation(kSystemProcessInformation, buffer, size,
-                                                NULL)) == kStatusInfoLengthMismatch) {
-        m_heapFree(heap, 0, buffer);
-        size *= 2;
+    for (;;) {
         m_lastBufferSize = size;
-        buffer = m_heapAlloc(heap, 0, size);
-        if (!buffer) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        buffer = new unsigned char[size];
+        if (!buffer)
             return NULL;
-        }
+        status = m_zwQuerySystemInformation(kSystemProcessInformation, buffer, size, NULL);
+        if (status != kStatusInfoLengthMismatch)
+            break;
+        delete[] buffer;
+        size *= 2;
     }
     if (status < 0) {
-        m_heapFree(heap, 0, buffer);
-        SetLastError((DWORD)status);
+        delete[] buffer;
         return NULL;
     }
 
@@ -140,6 +130,6 @@ HANDLE ProcessFinder::FindInSystemInformation(const String& imageName, DWORD* pr
             break;
         at += record->nextEntryOffset;
     }
-    m_heapFree(heap, 0, buffer);
+    delete[] buffer;
     return process;
 }

@@ -34,9 +34,6 @@ private:
     typedef HANDLE(WINAPI* CreateSnapshotFunction)(DWORD, DWORD);
     typedef BOOL(WINAPI* ProcessWalkFunction)(HANDLE, PROCESSENTRY32W*);
     typedef LONG(WINAPI* QuerySystemInformationFunction)(ULONG, PVOID, ULONG, PULONG);
-    typedef HANDLE(WINAPI* GetProcessHeapFunction)();
-    typedef LPVOID(WINAPI* HeapAllocFunction)(HANDLE, DWORD, SIZE_T);
-    typedef BOOL(WINAPI* HeapFreeFunction)(HANDLE, DWORD, LPVOID);
 
     HANDLE FindInSnapshot(const String& imageName, DWORD* processId);
     HANDLE FindInSystemInformation(const String& imageName, DWORD* processId);
@@ -47,9 +44,6 @@ private:
     ProcessWalkFunction m_process32First;
     ProcessWalkFunction m_process32Next;
     QuerySystemInformationFunction m_zwQuerySystemInformation;
-    GetProcessHeapFunction m_getProcessHeap;
-    HeapAllocFunction m_heapAlloc;
-    HeapFreeFunction m_heapFree;
     DWORD m_firstBufferSize;
     DWORD m_lastBufferSize;
 };

@@ -32,13 +32,14 @@ const VersionRow kNtVersions[] = {
     {10, 0, 0, WINDOWS_10, "Windows 10"},
 };
 
-void Set(const char* rowName, int rowCode, String& name, int& code) {
+// The decision keeps the name as a literal; the String is made once, at the end.
+void Set(const char* rowName, int rowCode, const char*& name, int& code) {
     name = rowName;
     code = rowCode;
 }
 
 // Windows 95 and 98 editions differ only in their build number.
-void DecideWin9x(DWORD major, DWORD minor, DWORD build, String& name, int& code) {
+void DecideWin9x(DWORD major, DWORD minor, DWORD build, const char*& name, int& code) {
     if (major != 4)
         return;
     if (minor <= 9) {
@@ -99,29 +100,30 @@ bool QueryWindowsVersion(DWORD& platform, DWORD& major, DWORD& minor, DWORD& bui
 
 void DecideWinVer(DWORD platformId, DWORD major, DWORD minor, DWORD buildNumber,
                   String& name, int& code) {
-    Set("unknown Windows version", WINDOWS_UNKNOWN, name, code);
+    const char* text;
+    Set("unknown Windows version", WINDOWS_UNKNOWN, text, code);
     // The Windows 9x family keeps major and minor version in the high word of the build.
     DWORD build = buildNumber & 0xFFFF;
     if (platformId == VER_PLATFORM_WIN32_WINDOWS) {
-        DecideWin9x(major, minor, build, name, code);
+        DecideWin9x(major, minor, build, text, code);
     } else if (platformId == VER_PLATFORM_WIN32_NT) {
         for (unsigned i = 0; i < sizeof kNtVersions / sizeof kNtVersions[0]; ++i) {
             const VersionRow& row = kNtVersions[i];
             if (major == row.major && minor == row.minor && build >= row.firstBuild) {
-                Set(row.name, row.code, name, code);
+                Set(row.name, row.code, text, code);
                 break;
             }
         }
     } else if (platformId == kPlatformCe) {
-        Set("Windows CE", WINDOWS_CE, name, code);
+        Set("Windows CE", WINDOWS_CE, text, code);
     }
+    name = text;
 }
 
 bool GetWinVer(String& name, int& code) {
-    Set("unknown Windows version", WINDOWS_UNKNOWN, name, code);
+    // Platform 0 (Win32s) is no system this program knows: an unknown version.
     DWORD platform = 0, major = 0, minor = 0, build = 0;
-    if (!QueryWindowsVersion(platform, major, minor, build))
-        return false;
+    bool queried = QueryWindowsVersion(platform, major, minor, build);
     DecideWinVer(platform, major, minor, build, name, code);
-    return true;
+    return queried;
 }

@@ -62,6 +62,19 @@ void Remove(char kind, const String& item, InstallReport& report, InstallLog& lo
         log.Line("Removed: ", item);
 }
 
+enum { REMOVAL_PASSES = 3 };
+
+// The pass of RemoveInstallation that removes an item of this kind, or -1; the shipped
+// tree's folders have a pass of their own.
+int PassOf(char kind) {
+    switch (kind) {
+    case RECORD_SERVER: return 0;
+    case RECORD_FILE: case RECORD_SHORTCUT: return 1;
+    case RECORD_MENU_FOLDER: return 2;
+    default: return -1;
+    }
+}
+
 int Depth(const String& path) {
     int depth = 0;
     for (int i = 0; i < path.Length(); ++i) depth += path[i] == '\\';
@@ -94,8 +107,7 @@ bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& find
     char kind;
     String item;
     while (reader.Next(kind, item)) {
-        int dot = item.ReverseFind('.');
-        if (kind != RECORD_FILE || dot < 0 || !item.Mid(dot).EqualsNoCase(".exe")) continue;
+        if (kind != RECORD_FILE || !HasExtension(item, L".exe")) continue;
         DWORD id = 0;
         ScopedHandle process(finder.FindProcess(item.Mid(item.ReverseFind('\\') + 1), &id));
         if (process.IsSet()) return true;
@@ -104,21 +116,19 @@ bool IsRecordedProgramRunning(const UninstallRecord& record, ProcessFinder& find
 }
 
 void RemoveInstallation(const UninstallRecord& record, InstallReport& report, InstallLog& log) {
-    char kind;
-    String item;
-    RecordReader servers(record);
-    while (servers.Next(kind, item)) {
-        if (kind != RECORD_SERVER) continue;
-        if (Unregister(item)) log.Line("Unregistered server: ", item);
-        else Failed(item, "its registration could not be undone", report, log);
+    // Three passes over the record: the servers, the files and shortcuts, then the
+    // Start-menu folder, which may go once they have.
+    for (int pass = 0; pass < REMOVAL_PASSES; ++pass) {
+        char kind;
+        String item;
+        RecordReader reader(record);
+        while (reader.Next(kind, item)) {
+            if (PassOf(kind) != pass) continue;
+            if (kind != RECORD_SERVER) Remove(kind, item, report, log);
+            else if (Unregister(item)) log.Line("Unregistered server: ", item);
+            else Failed(item, "its registration could not be undone", report, log);
+        }
     }
-    // The files and shortcuts, then the Start-menu folder, which may go once they have.
-    RecordReader items(record);
-    while (items.Next(kind, item))
-        if (kind == RECORD_FILE || kind == RECORD_SHORTCUT) Remove(kind, item, report, log);
-    RecordReader folders(record);
-    while (folders.Next(kind, item))
-        if (kind == RECORD_MENU_FOLDER) Remove(kind, item, report, log);
     RemoveTreeFolders(record, report, log);
 
     // Under either root, as the installation could write it; the key goes only while it

@@ -32,7 +32,9 @@ bool StartSelfRemoval(const String& uninstaller, const String& folder) {
         // so the mutex, until it ends; the copy waits for that.
         HANDLE mutex = own.IsSet() ? ::CreateMutexW(&inherited, TRUE, MutexName(copy).c_str()) : 0;
         if (mutex) {
-            String command = String("\"") + copy + "\"";
+            String command = "\"";
+            command += copy;
+            command += "\"";
             STARTUPINFOW startup;
             ZeroMemory(&startup, sizeof startup);
             startup.cb = sizeof startup;

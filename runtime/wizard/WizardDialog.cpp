@@ -47,6 +47,11 @@ WizardPage* WizardDialog::GetActivePage() const {
     return 0;
 }
 
+WizardPage* WizardDialog::PageHolding(HWND window) const {
+    WizardPage* active = GetActivePage();
+    return active && window && ::IsChild(active->GetSafeHwnd(), window) ? active : 0;
+}
+
 bool WizardDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
@@ -63,10 +68,8 @@ bool WizardDialog::ShowPage(WizardPage* page) {
         page->m_wizard = this;
         if (!page->OnCreatePage()) return false;
     }
-    WizardPage* previous = GetActivePage();
-    HWND focus = ::GetFocus();
-    bool focusLeaves = previous && previous != page && focus &&
-                       ::IsChild(previous->GetSafeHwnd(), focus);
+    WizardPage* focusPage = PageHolding(::GetFocus());
+    bool focusLeaves = focusPage && focusPage != page;
     if (!DeactivateActivePage()) return false;
 
     RECT place = {0, 0, 0, 0};
@@ -80,8 +83,8 @@ bool WizardDialog::ShowPage(WizardPage* page) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::EnableWindow(pageWindow, TRUE);
     ::ShowWindow(pageWindow, SW_SHOW);
-    ::InvalidateRect(pageWindow, 0, TRUE);
-    ::UpdateWindow(pageWindow);
+    // Painted at once, with its controls.
+    ::RedrawWindow(pageWindow, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 
     // Keys typed after Enter in a field must not go on into the hidden page's controls.
     if (focusLeaves) {
@@ -172,11 +175,9 @@ void WizardDialog::OnCancel() {
 // Enter: a page's push button that has the focus is pressed; otherwise Enter moves on
 // like Next, or like Finish on the last page.
 void WizardDialog::OnOK() {
-    WizardPage* active = GetActivePage();
     HWND focus = ::GetFocus();
-    if (active && focus && ::IsChild(active->GetSafeHwnd(), focus) &&
-        (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
-         (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+    const LRESULT pushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+    if (PageHolding(focus) && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & pushButton)) {
         ::SendMessageW(focus, BM_CLICK, 0, 0);
         return;
     }
@@ -194,9 +195,8 @@ bool WizardDialog::OnCommand(int id, int code, HWND control) {
         // Escape while a page's control has the focus belongs to that page, whose cancel
         // does nothing; the Cancel button, Escape on the wizard's own buttons and the
         // close box cancel the wizard.
-        WizardPage* active = GetActivePage();
-        HWND focus = ::GetFocus();
-        if (active && focus && ::IsChild(active->GetSafeHwnd(), focus)) {
+        WizardPage* active = PageHolding(::GetFocus());
+        if (active) {
             active->OnCancel();
             return true;
         }
@@ -208,8 +208,8 @@ bool WizardDialog::OnCommand(int id, int code, HWND control) {
         return true;
     }
     // The dialog manager sends a page's default button to the wizard: it belongs to the page.
-    WizardPage* active = GetActivePage();
-    if (active && control && ::IsChild(active->GetSafeHwnd(), control)) {
+    WizardPage* active = PageHolding(control);
+    if (active) {
         ::SendMessageW(active->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)control);
         return true;
     }

@@ -48,7 +48,12 @@ private:
     int IndexOf(const WizardPage* page) const;
     // The nearest page from `index` on, in the direction of `step`, that applies; or 0.
     WizardPage* ApplyingPage(int index, int step) const;
-    bool IsButtonEnabled(int id) const { return ::IsWindowEnabled(GetItem(id)) != FALSE; }
+    // The active page when `window` is one of its controls; else 0.
+    WizardPage* PageHolding(HWND window) const;
+    bool IsButtonEnabled(int id) const {
+        HWND button = GetItem(id);
+        return button && !(::GetWindowLongW(button, GWL_STYLE) & WS_DISABLED);
+    }
 
     // The page list grows in blocks of ten entries.
     WizardPage** m_pages;

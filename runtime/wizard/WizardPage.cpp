@@ -1,19 +1,33 @@
 #include "WizardPage.h"
 
+#include <string.h>
+
 WizardPage::WizardPage(int dialogId, HWND parent)
     : Dialog(dialogId, parent), m_wizard(0), m_created(false), m_active(false),
       m_dialogId(dialogId) {}
 
+namespace {
+
+const WideChar kTitleFace[] = L"MS Sans Serif";
+
+}  // namespace
+
 bool WizardPage::OnInitDialog() {
     Dialog::OnInitDialog();
-    // 16 pixels at 96 DPI; the program is DPI-aware, so it scales the title itself.
-    int titleHeight;
+    int dpi;
     {
         WindowDC screen(0);
-        titleHeight = ::MulDiv(-16, screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96, 96);
+        dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
     }
-    m_titleFont.Attach(::CreateFontW(titleHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                     DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif"));
+    LOGFONTW title;
+    ZeroMemory(&title, sizeof title);
+    // 16 pixels at 96 DPI, rounded to the nearest as MulDiv rounds (halves away from 0);
+    // the program is DPI-aware, so it scales the title itself.
+    title.lfHeight = -(16 * dpi + 48) / 96;
+    title.lfWeight = FW_BOLD;
+    title.lfCharSet = DEFAULT_CHARSET;
+    memcpy(title.lfFaceName, kTitleFace, sizeof kTitleFace);
+    m_titleFont.Attach(::CreateFontIndirectW(&title));
     m_backgroundBrush.Attach(::CreateSolidBrush(RGB(255, 255, 255)));
     return true;
 }
@@ -28,7 +42,7 @@ void WizardPage::SetTitleFont() {
 HBRUSH WizardPage::OnCtlColor(HDC dc, HWND control, int ctlType) {
     switch (ctlType) {
     case CTLCOLOR_STATIC: {
-        int id = ::GetDlgCtrlID(control);
+        int id = (int)::GetWindowLongW(control, GWL_ID);
         COLORREF text = RGB(0, 0, 0);
         if (id == TITLE_ID) text = RGB(0, 0, 150);
         else if (id == WEB_LINK_ID) text = RGB(0, 0, 190);

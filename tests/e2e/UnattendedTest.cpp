@@ -183,6 +183,9 @@ TEST_F(UnattendedTest, InteractiveRemovalAsksAndKeepsWhatTheUserAdded) {
               done.text);
     EXPECT_EQ(0u, run.ExitCode());
     EXPECT_TRUE(ui::WaitUntil([&] { return !Exists(uninstaller); }));
+    // The uninstaller's copy tries to remove the folder last; while it holds the folder
+    // open for that, the folder cannot be listed. It is gone once it has ended.
+    EXPECT_TRUE(ui::WaitUntil([] { return TemporaryUninstallers() == 0; }));
     EXPECT_EQ(std::vector<std::string>{"notes.txt"}, ui::FolderListing(folder));
     EXPECT_FALSE(Exists(desktopLink));
     EXPECT_EQ("<no key>", UninstallValue("Kept", "DisplayName"));
