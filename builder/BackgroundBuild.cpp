@@ -23,23 +23,18 @@ void BackgroundBuild::Run(void* self) {
 }
 
 BackgroundBuild::Snapshot BackgroundBuild::Progress() const {
-    m_mutex.Lock();
-    Snapshot progress = m_progress;
-    m_mutex.Unlock();
-    return progress;
+    MutexLock locked(m_mutex);
+    return m_progress;
 }
 
 void BackgroundBuild::Cancel() {
-    m_mutex.Lock();
+    MutexLock locked(m_mutex);
     m_cancel = true;
-    m_mutex.Unlock();
 }
 
 bool BackgroundBuild::IsCancelling() const {
-    m_mutex.Lock();
-    bool cancel = m_cancel;
-    m_mutex.Unlock();
-    return cancel;
+    MutexLock locked(m_mutex);
+    return m_cancel;
 }
 
 BuildResult BackgroundBuild::Finish() {
@@ -48,17 +43,15 @@ BuildResult BackgroundBuild::Finish() {
 }
 
 void BackgroundBuild::BuildStarted(unsigned files, uint64_t bytes) {
-    m_mutex.Lock();
+    MutexLock locked(m_mutex);
     m_progress.totalFiles = files;
     m_progress.totalBytes = bytes;
-    m_mutex.Unlock();
 }
 
 void BackgroundBuild::BytesDone(unsigned files, uint64_t bytes) {
-    m_mutex.Lock();
+    MutexLock locked(m_mutex);
     m_progress.files = files;
     m_progress.bytes = bytes;
-    m_mutex.Unlock();
 }
 
 bool BackgroundBuild::StopRequested() { return IsCancelling(); }

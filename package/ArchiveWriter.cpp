@@ -166,10 +166,12 @@ public:
     // A file is opened at its first chunk and closed once its entry is written, so that
     // no more files are open than entries in flight.
     bool Read(int entry, uint64_t offset, void* buffer, uint32_t length) {
-        m_mutex.Lock();
-        InputFileInfo info;
-        bool open = m_files[entry].IsOpen() || m_files[entry].Open(m_inputs[entry].path, info);
-        m_mutex.Unlock();
+        bool open;
+        {
+            MutexLock locked(m_mutex);
+            InputFileInfo info;
+            open = m_files[entry].IsOpen() || m_files[entry].Open(m_inputs[entry].path, info);
+        }
         return open && m_files[entry].ReadAt(offset, buffer, length);
     }
     bool BeginEntry(int entry, bool text) {
@@ -191,9 +193,10 @@ public:
     }
     bool EndEntry(uint32_t crc, uint64_t size) {
         // Every chunk of the entry has been read by now.
-        m_mutex.Lock();
-        m_files[m_entry].Close();
-        m_mutex.Unlock();
+        {
+            MutexLock locked(m_mutex);
+            m_files[m_entry].Close();
+        }
         int entry = m_entry;
         m_entry = -1;
         m_result = m_writer->EndRawEntry(crc, size);

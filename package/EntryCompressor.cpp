@@ -53,19 +53,20 @@ public:
         }
     }
     unsigned char* Take() {
-        m_mutex.Lock();
-        Block* block = m_free;
-        if (block) m_free = block->next;
-        m_mutex.Unlock();
+        Block* block;
+        {
+            MutexLock locked(m_mutex);
+            block = m_free;
+            if (block) m_free = block->next;
+        }
         return block ? (unsigned char*)block : (unsigned char*)malloc(DEFLATE_BLOCK_SIZE);
     }
     void Give(unsigned char* bytes) {
         if (!bytes) return;
         Block* block = (Block*)bytes;
-        m_mutex.Lock();
+        MutexLock locked(m_mutex);
         block->next = m_free;
         m_free = block;
-        m_mutex.Unlock();
     }
     bool Ready() const { return m_mutex.Ready(); }
 
@@ -205,9 +206,10 @@ CompressionResult Compression::Run(unsigned workers, int* failedEntry) {
     }
 
     if (m_shared) {
-        m_shared->mutex.Lock();
-        m_shared->stopped = true;
-        m_shared->mutex.Unlock();
+        {
+            MutexLock locked(m_shared->mutex);
+            m_shared->stopped = true;
+        }
         // Wakes the workers that wait for a slot; each passes one on as it leaves.
         m_shared->slots.Post(started);
         for (unsigned i = 0; i < started; ++i) threads[i].Join();
@@ -221,19 +223,23 @@ void Compression::Work() {
     ChunkDeflater deflater;
     for (;;) {
         m_shared->slots.Wait();
-        m_shared->mutex.Lock();
-        size_t job = m_shared->next;
-        bool leave = m_shared->stopped || job == m_jobCount;
-        if (!leave) ++m_shared->next;
-        m_shared->mutex.Unlock();
+        size_t job;
+        bool leave;
+        {
+            MutexLock locked(m_shared->mutex);
+            job = m_shared->next;
+            leave = m_shared->stopped || job == m_jobCount;
+            if (!leave) ++m_shared->next;
+        }
         if (leave) {
             m_shared->slots.Post();
             return;
         }
         RunJob(job, &deflater);
-        m_shared->mutex.Lock();
-        m_outcomes[job].done = true;
-        m_shared->mutex.Unlock();
+        {
+            MutexLock locked(m_shared->mutex);
+            m_outcomes[job].done = true;
+        }
         m_shared->progress.Post();
     }
 }
@@ -250,10 +256,12 @@ CompressionResult Compression::WaitFor(size_t job) {
     bool xz = IsXz(job);
     for (;;) {
         uint64_t encoded = 0;
-        m_shared->mutex.Lock();
-        bool done = m_outcomes[job].done;
-        for (size_t k = job; xz && k < m_shared->next; ++k) encoded += m_outcomes[k].encoded;
-        m_shared->mutex.Unlock();
+        bool done;
+        {
+            MutexLock locked(m_shared->mutex);
+            done = m_outcomes[job].done;
+            for (size_t k = job; xz && k < m_shared->next; ++k) encoded += m_outcomes[k].encoded;
+        }
         if (done) return COMPRESSION_OK;
         if (!xz) {
             m_shared->progress.Wait();
@@ -267,11 +275,9 @@ CompressionResult Compression::WaitFor(size_t job) {
 bool Compression::Encoded(size_t job, uint32_t encoded) {
     // On the calling thread the sink hears of it at once.
     if (!m_shared) return Tell(m_delivered + encoded);
-    m_shared->mutex.Lock();
+    MutexLock locked(m_shared->mutex);
     m_outcomes[job].encoded = encoded;
-    bool go = !m_shared->stopped;
-    m_shared->mutex.Unlock();
-    return go;
+    return !m_shared->stopped;
 }
 
 // Tells the sink that `done` of the original bytes are done, or as many as it was told

@@ -20,6 +20,16 @@ private:
     void* m_state;
 };
 
+// Holds a mutex for one block.
+class MutexLock : NonCopyable {
+public:
+    explicit MutexLock(Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
+    ~MutexLock() { m_mutex.Unlock(); }
+
+private:
+    Mutex& m_mutex;
+};
+
 // A counting semaphore.
 class Semaphore : NonCopyable {
 public:
