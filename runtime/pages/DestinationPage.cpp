@@ -1,10 +1,8 @@
 #include "DestinationPage.h"
 
-#include <shlobj.h>
-
 #include "framework/Application.h"
+#include "framework/FolderDialog.h"
 #include "framework/MessageBox.h"
-#include "framework/Scoped.h"
 #include "runtime/RuntimeIds.h"
 #include "runtime/install/Destination.h"
 
@@ -42,30 +40,12 @@ bool DestinationPage::OnCommand(int id, int code, HWND control) {
 void DestinationPage::OnBrowse() { m_folderEdit.SetText(BrowseForFolder()); }
 
 String DestinationPage::BrowseForFolder() {
-    String result;
-    // The shell's folder dialog wants COM on its thread.
-    ScopedComInit com;
-
-    WideChar displayName[MAX_PATH];
     Application* app = Application::Get();
-    BROWSEINFOW info;
-    ZeroMemory(&info, sizeof(info));
-    info.hwndOwner = app && app->m_mainWindow ? app->m_mainWindow->GetSafeHwnd() : 0;
-    info.pszDisplayName = displayName;
-    info.lpszTitle = L"Please choose a folder for extraction";
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST item = ::SHBrowseForFolderW(&info);
-    if (item) {
-        WideChar path[MAX_PATH];
-        path[0] = 0;
-        if (!::SHGetPathFromIDListW(item, path) || !path[0])
-            ShowMessage("Cannot install to this path.", MB_OK);
-        else
-            result = path;
-        // The shell hands the folder out from the COM task allocator.
-        ::CoTaskMemFree(item);
-    }
-    return result;
+    FolderDialog dialog("Please choose a folder for extraction", String(),
+                        app && app->m_mainWindow ? app->m_mainWindow->GetSafeHwnd() : 0);
+    if (dialog.DoModal() != IDOK) return String();
+    if (dialog.GetPath().IsEmpty()) ShowMessage("Cannot install to this path.", MB_OK);
+    return dialog.GetPath();
 }
 
 // Says what is wrong with the folder; false when nothing is.
