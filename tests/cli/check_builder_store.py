@@ -15,10 +15,9 @@ import sys
 import unittest
 import zipfile
 
-import pefile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from zip_entries import content  # noqa: E402
+from zip_entries import content, installer_package  # noqa: E402
 
 WINE_RUN, NATIVE, WINDOWS, CREATED, WORK = sys.argv[1:6]
 del sys.argv[1:6]
@@ -26,15 +25,9 @@ PROJECT = "Three"
 
 
 def package(path):
-    pe = pefile.PE(path)
-    for rtype in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if str(rtype.name) == "IDR_EXE":
-            data = rtype.directory.entries[0].directory.entries[0].data.struct
-            archive = pe.get_data(data.OffsetToData, data.Size)
-            with zipfile.ZipFile(io.BytesIO(archive)) as z:
-                return [(i.filename, i.compress_type, content(z, archive, i))
-                        for i in z.infolist()]
-    raise AssertionError("no package in " + path)
+    archive = installer_package(path)
+    with zipfile.ZipFile(io.BytesIO(archive)) as z:
+        return [(i.filename, i.compress_type, content(z, archive, i)) for i in z.infolist()]
 
 
 def unix_path(windows):

@@ -23,10 +23,8 @@ import unittest
 import zipfile
 import zlib
 
-import pefile
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from zip_entries import raw_data  # noqa: E402
+from zip_entries import installer_package, raw_data  # noqa: E402
 
 TARNWICK, WORK = sys.argv[1:3]
 del sys.argv[1:3]
@@ -39,15 +37,6 @@ X86_FILTER = 0x04
 def read(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def package_of(installer):
-    pe = pefile.PE(installer)
-    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if kind.name is not None and str(kind.name) == "IDR_EXE":
-            data = kind.directory.entries[0].directory.entries[0].data.struct
-            return pe.get_data(data.OffsetToData, data.Size)
-    raise AssertionError("no package in " + installer)
 
 
 def build(inputs, output, *options):
@@ -85,7 +74,7 @@ class LzmaEntries(unittest.TestCase):
                 f.write(content)
             cls.paths.append(path)
         cls.installer = build(cls.paths, os.path.join(WORK, "lzma.exe"))
-        cls.package = package_of(cls.installer)
+        cls.package = installer_package(cls.installer)
         cls.zip = zipfile.ZipFile(io.BytesIO(cls.package))
 
     def test_every_entry_reads_back_byte_for_byte(self):
@@ -142,7 +131,7 @@ class LzmaEntries(unittest.TestCase):
     def test_deflate_when_told(self):
         small = [p for p in self.paths if not p.endswith("blocks.bin")]
         installer = build(small, os.path.join(WORK, "deflate.exe"), "--compression", "deflate")
-        archive = zipfile.ZipFile(io.BytesIO(package_of(installer)))
+        archive = zipfile.ZipFile(io.BytesIO(installer_package(installer)))
         for info in archive.infolist()[1:]:
             with self.subTest(info.filename):
                 stored = info.filename.endswith(".zip")
